@@ -1,0 +1,67 @@
+#include "shell/overlay.h"
+
+#include "annotation/canvas.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+constexpr int TOOLBAR_TOP_OFFSET = 16;
+}
+
+Overlay::Overlay(ScreenSource screen_source)
+    : QWidget(nullptr)
+    , screens(std::move(screen_source))
+{
+    click_through = false;
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setGeometry(screens().virtual_desktop());
+
+    canvas = new Canvas(this);
+    canvas->setGeometry(rect());
+    position_toolbar();
+}
+
+QPoint Overlay::_toolbar_home(const QRect &available, const QPoint &origin, int toolbar_width)
+{
+    const int x = available.x() - origin.x() + std::max(0, (available.width() - toolbar_width) / 2);
+    const int y = available.y() - origin.y() + TOOLBAR_TOP_OFFSET;
+    return {x, y};
+}
+
+void Overlay::position_toolbar()
+{
+    const auto available = screens().primary_available;
+    if (!available || !toolbar)
+        return;
+    toolbar->move(_toolbar_home(*available, geometry().topLeft(), toolbar->width()));
+}
+
+void Overlay::toggle_click_through()
+{
+    click_through = !click_through;
+    canvas->click_through = click_through;
+#ifndef Q_OS_WIN
+    canvas->setAttribute(Qt::WA_TransparentForMouseEvents, click_through);
+#endif
+}
+
+void Overlay::toggle_visibility()
+{
+    setVisible(!isVisible());
+}
+
+void Overlay::resizeEvent(QResizeEvent *event)
+{
+    canvas->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+void Overlay::closeEvent(QCloseEvent *event)
+{
+    QCoreApplication::quit();
+    event->accept();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "shell/screenlayout.h"
+
+#include <QWidget>
+
+class Canvas;
+
+// The one top-level window: frameless, always on top, translucent, covering
+// every screen. It holds the canvas and, above it, the floating toolbar, and
+// owns the switch between drawing mode and click-through mode.
+class Overlay : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Overlay(ScreenSource screens = ScreenLayout::current);
+
+    bool click_through = false;
+    Canvas *canvas = nullptr;
+    QWidget *toolbar = nullptr;
+    const ScreenSource screens;
+
+    void position_toolbar();
+    void toggle_click_through();
+    void toggle_visibility();
+
+    // Where the toolbar's top-left corner goes, in overlay coordinates: centred
+    // on the primary screen's available area, 16 pixels below its top.
+    static QPoint _toolbar_home(const QRect &available, const QPoint &origin, int toolbar_width);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+};
