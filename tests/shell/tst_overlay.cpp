@@ -1,0 +1,124 @@
+#include "annotation/canvas.h"
+#include "shell/overlay.h"
+
+#include <QtTest>
+
+namespace {
+
+ScreenSource screens_of(QVector<QRect> geometries, QRect primary_available)
+{
+    return [=] { return ScreenLayout{geometries, primary_available}; };
+}
+
+const QRect PRIMARY(0, 0, 1920, 1080);
+
+} // namespace
+
+class TestOverlay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void covers_the_virtual_desktop_data();
+    void covers_the_virtual_desktop();
+    void toolbar_home_data();
+    void toolbar_home();
+    void click_through_switches_the_canvas();
+    void hiding_keeps_mode_and_shapes();
+    void closing_the_window_ends_the_loop_with_zero();
+};
+
+void TestOverlay::covers_the_virtual_desktop_data()
+{
+    QTest::addColumn<QVector<QRect>>("screens");
+    QTest::addColumn<QRect>("desktop");
+    QTest::newRow("one screen") << QVector<QRect>{PRIMARY} << PRIMARY;
+    QTest::newRow("second screen on the left")
+        << QVector<QRect>{PRIMARY, {-1280, 0, 1280, 1024}} << QRect(-1280, 0, 3200, 1080);
+    QTest::newRow("second screen above")
+        << QVector<QRect>{PRIMARY, {0, -1080, 1920, 1080}} << QRect(0, -1080, 1920, 2160);
+    QTest::newRow("origin not forced in")
+        << QVector<QRect>{{100, 50, 800, 600}} << QRect(100, 50, 800, 600);
+}
+
+void TestOverlay::covers_the_virtual_desktop()
+{
+    QFETCH(QVector<QRect>, screens);
+    QFETCH(QRect, desktop);
+    Overlay overlay(screens_of(screens, PRIMARY));
+    QCOMPARE(overlay.geometry(), desktop);
+    QCOMPARE(overlay.canvas->geometry(), QRect(QPoint(0, 0), desktop.size()));
+    QVERIFY(overlay.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(overlay.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(overlay.windowType(), Qt::Tool);
+    QVERIFY(overlay.testAttribute(Qt::WA_TranslucentBackground));
+}
+
+void TestOverlay::toolbar_home_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<int>("toolbar_width");
+    QTest::addColumn<QPoint>("home");
+    QTest::newRow("task bar at the bottom")
+        << QRect(0, 0, 1920, 1040) << QPoint(0, 0) << 800 << QPoint(560, 16);
+    QTest::newRow("screen on the left")
+        << QRect(0, 0, 1920, 1040) << QPoint(-1280, 0) << 800 << QPoint(1840, 16);
+    QTest::newRow("screen above") << QRect(0, 0, 1920, 1040) << QPoint(0, -1080) << 800
+                                  << QPoint(560, 1096);
+    QTest::newRow("odd width rounds down")
+        << QRect(0, 0, 1921, 1040) << QPoint(0, 0) << 800 << QPoint(560, 16);
+    QTest::newRow("too wide starts at the left edge")
+        << QRect(0, 0, 1920, 1040) << QPoint(0, 0) << 2000 << QPoint(0, 16);
+    QTest::newRow("task bar at the top")
+        << QRect(0, 40, 1920, 1040) << QPoint(0, 0) << 800 << QPoint(560, 56);
+}
+
+void TestOverlay::toolbar_home()
+{
+    QFETCH(QRect, available);
+    QFETCH(QPoint, origin);
+    QFETCH(int, toolbar_width);
+    QFETCH(QPoint, home);
+    QCOMPARE(Overlay::_toolbar_home(available, origin, toolbar_width), home);
+}
+
+void TestOverlay::click_through_switches_the_canvas()
+{
+    Overlay overlay(screens_of({PRIMARY}, PRIMARY));
+    overlay.toggle_click_through();
+    QVERIFY(overlay.click_through);
+    QVERIFY(overlay.canvas->click_through);
+    QVERIFY(overlay.canvas->testAttribute(Qt::WA_TransparentForMouseEvents));
+    overlay.toggle_click_through();
+    QVERIFY(!overlay.click_through);
+    QVERIFY(!overlay.canvas->click_through);
+    QVERIFY(!overlay.canvas->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+void TestOverlay::hiding_keeps_mode_and_shapes()
+{
+    Overlay overlay(screens_of({PRIMARY}, PRIMARY));
+    overlay.show();
+    overlay.canvas->shapes.append(Shape{});
+    overlay.toggle_click_through();
+    overlay.toggle_visibility();
+    QVERIFY(!overlay.isVisible());
+    overlay.toggle_visibility();
+    QVERIFY(overlay.isVisible());
+    QVERIFY(overlay.click_through);
+    QCOMPARE(overlay.canvas->shapes.size(), 1);
+}
+
+void TestOverlay::closing_the_window_ends_the_loop_with_zero()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    Overlay overlay(screens_of({PRIMARY}, PRIMARY));
+    overlay.show();
+    QTimer::singleShot(0, &overlay, [&overlay] { overlay.hide(); });
+    QTimer::singleShot(10, &overlay, [&overlay] { overlay.close(); });
+    QCOMPARE(QApplication::exec(), 0);
+}
+
+QTEST_MAIN(TestOverlay)
+#include "tst_overlay.moc"
