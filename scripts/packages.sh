@@ -1,0 +1,35 @@
+# Debian packages the project needs, and a check that installs them when run as root.
+
+BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev
+    libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev)
+# A virtual X server with a compositor, for machines without a display and for tests.
+VIRTUAL_DISPLAY_PACKAGES=(xvfb xcompmgr xdotool imagemagick x11-utils)
+TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils)
+
+# ensure_packages NAME...: installs what is missing, or says how to.
+ensure_packages()
+{
+    local missing=() name
+    for name in "$@"; do
+        dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$name")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "These Debian packages are missing. Install them as root, then run this again:"
+        echo "  apt-get install -y ${missing[*]}"
+        exit 1
+    fi
+    echo "Installing ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# configure_and_build DIR CMAKE_OPTIONS...
+configure_and_build()
+{
+    local dir=$1
+    shift
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)"
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The overlay covers the screen, a drag leaves a stroke that fades away, and a
+# window manager's close request ends the program with exit code 0.
+source "$(dirname "$0")/lib.sh"
+
+start_x 1024 768
+start_compositor
+start_desktop
+start_app
+
+geometry=$(xdotool getwindowgeometry "$APP_WINDOW")
+grep -q "Position: 0,0" <<<"$geometry" || fail "overlay not at the origin: $geometry"
+grep -q "Geometry: 1024x768" <<<"$geometry" || fail "overlay does not cover the screen: $geometry"
+
+drag 100 600 400 600
+sleep 0.2
+shot drawn
+expect_pixel drawn 250 600 255,59,48  # the stroke, in the first preset colour
+expect_pixel drawn 250 650 254,254,254 # the desktop, behind the nearly clear backdrop
+
+sleep 6.8 # hold 5 s, fade 1.4 s
+shot faded
+expect_pixel faded 250 600 254,254,254
+
+"$E2E_TOOLS/xclose" "$APP_WINDOW"
+wait_exit 5
+[ "$APP_RC" = 0 ] || fail "exit code $APP_RC after a close request"
+echo "drawing: passed"
