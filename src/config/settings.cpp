@@ -23,8 +23,7 @@ QString ini_path()
 
 Settings::Settings(const QString &path)
     : _settings(path, QSettings::IniFormat)
-{
-}
+{}
 
 QString Settings::path() const
 {
@@ -122,8 +121,9 @@ void Settings::_report_failed_write()
     if (_failure_reported)
         return;
     _failure_reported = true;
-    const QString notice = QStringLiteral("Hinweis: Einstellungen konnten nicht in '%1' gespeichert "
-                                          "werden – Änderungen gelten nur bis zum Programmende.")
-                               .arg(QDir::toNativeSeparators(path()));
+    const QString notice =
+        QStringLiteral("Hinweis: Einstellungen konnten nicht in '%1' gespeichert "
+                       "werden – Änderungen gelten nur bis zum Programmende.")
+            .arg(QDir::toNativeSeparators(path()));
     std::cout << notice.toStdString() << std::endl;
 }

@@ -27,8 +27,7 @@ void place_row(const std::vector<RowEntry> &row, int y, int row_height)
 
 FlowLayout::FlowLayout(QWidget *parent)
     : QLayout(parent)
-{
-}
+{}
 
 FlowLayout::~FlowLayout()
 {

@@ -9,8 +9,7 @@ namespace {
 // Dark swatches get a white label, light ones a black label.
 QColor label_color(const QColor &swatch)
 {
-    const double luminance =
-        0.299 * swatch.red() + 0.587 * swatch.green() + 0.114 * swatch.blue();
+    const double luminance = 0.299 * swatch.red() + 0.587 * swatch.green() + 0.114 * swatch.blue();
     return luminance > 150 ? Qt::black : Qt::white;
 }
 

@@ -59,8 +59,8 @@ template <typename Action> QByteArray capture_stdout(const QString &capture_path
 {
     std::fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
-    const int target = open(QFile::encodeName(capture_path).constData(),
-                            O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int target =
+        open(QFile::encodeName(capture_path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(target, STDOUT_FILENO);
     close(target);
     action();
@@ -115,12 +115,19 @@ void TestSettings::stored_values_in_use_data()
 
     QTest::newRow("missing file gives all defaults") << QByteArray() << defaults;
     row("empty file gives all defaults", "\n", same);
-    row("every key read", "[General]\ncolor=#4f8cff\nwidth=7\nfade=9\nradius=30\n"
-                          "fade_enabled=false\ntool=arrow\npalette=\"#111111,#222222,#333333,"
-                          "#444444,#555555\"\nui_zoom=150\n",
+    row("every key read",
+        "[General]\ncolor=#4f8cff\nwidth=7\nfade=9\nradius=30\n"
+        "fade_enabled=false\ntool=arrow\npalette=\"#111111,#222222,#333333,"
+        "#444444,#555555\"\nui_zoom=150\n",
         [](InUse &v) {
-            v = {"#4f8cff", 7, 9, 30, false, "arrow",
-                 {"#111111", "#222222", "#333333", "#444444", "#555555"}, 150};
+            v = {"#4f8cff",
+                 7,
+                 9,
+                 30,
+                 false,
+                 "arrow",
+                 {"#111111", "#222222", "#333333", "#444444", "#555555"},
+                 150};
         });
     row("width 40 clamps to 12", "width=40\n", [](InUse &v) { v.width = 12; });
     row("width 1 clamps to 2", "width=1\n", [](InUse &v) { v.width = 2; });
@@ -145,14 +152,19 @@ void TestSettings::stored_values_in_use_data()
     row("color upper case kept", "color=#FF3B30\n", [](InUse &v) { v.color = "#FF3B30"; });
     row("color not a colour kept as text", "color=banana\n", [](InUse &v) { v.color = "banana"; });
     row("palette with doubled comma gives five", "palette=\"#a1,#a2,,#a3,#a4,#a5\"\n",
-        [](InUse &v) { v.palette = QStringList{"#a1", "#a2", "#a3", "#a4", "#a5"}; });
+        [](InUse &v) {
+            v.palette = QStringList{"#a1", "#a2", "#a3", "#a4", "#a5"};
+        });
     row("palette of four gives defaults", "palette=\"#a1,#a2,#a3,#a4\"\n", same);
     row("palette of six gives defaults", "palette=\"#a1,#a2,#a3,#a4,#a5,#a6\"\n", same);
     row("palette blanks stripped, case kept", "palette=\" #A1 , #a2,#a3 ,  #a4,#A5  \"\n",
-        [](InUse &v) { v.palette = QStringList{"#A1", "#a2", "#a3", "#a4", "#A5"}; });
+        [](InUse &v) {
+            v.palette = QStringList{"#A1", "#a2", "#a3", "#a4", "#A5"};
+        });
     row("palette of blanks only gives defaults", "palette=\" , , \"\n", same);
-    row("palette without quotes read as list", "palette=#a1, #a2,#a3,,#a4,#a5\n",
-        [](InUse &v) { v.palette = QStringList{"#a1", "#a2", "#a3", "#a4", "#a5"}; });
+    row("palette without quotes read as list", "palette=#a1, #a2,#a3,,#a4,#a5\n", [](InUse &v) {
+        v.palette = QStringList{"#a1", "#a2", "#a3", "#a4", "#a5"};
+    });
     row("palette without quotes, four pieces", "palette=#a1,#a2,#a3,#a4\n", same);
 }
 

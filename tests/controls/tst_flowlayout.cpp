@@ -66,14 +66,11 @@ void TestFlowLayout::worked_example_data()
     QTest::addColumn<QList<QPoint>>("placed");
 
     QTest::newRow("C 70 wide wraps to the second row")
-        << 70 << QSize(140, 96)
-        << QList<QPoint>{{10, 13}, {70, 8}, {10, 58}, {90, 63}};
+        << 70 << QSize(140, 96) << QList<QPoint>{{10, 13}, {70, 8}, {10, 58}, {90, 63}};
     QTest::newRow("C 50 wide ends exactly on the bound and stays")
-        << 50 << QSize(200, 86)
-        << QList<QPoint>{{10, 13}, {70, 8}, {140, 13}, {10, 58}};
+        << 50 << QSize(200, 86) << QList<QPoint>{{10, 13}, {70, 8}, {140, 13}, {10, 58}};
     QTest::newRow("C 51 wide is one pixel over and wraps")
-        << 51 << QSize(140, 96)
-        << QList<QPoint>{{10, 13}, {70, 8}, {10, 58}, {71, 63}};
+        << 51 << QSize(140, 96) << QList<QPoint>{{10, 13}, {70, 8}, {10, 58}, {71, 63}};
 }
 
 void TestFlowLayout::worked_example()
