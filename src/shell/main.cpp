@@ -1,3 +1,4 @@
+#include "hotkeys/hotkeysetup.h"
 #include "shell/appinfo.h"
 #include "shell/overlay.h"
 
@@ -31,6 +32,7 @@ void prefer_x11(int argc, char **argv)
 int main(int argc, char **argv)
 {
     prefer_x11(argc, argv);
+    load_hotkey_facility();
     QApplication app(argc, argv);
     QApplication::setApplicationName(APP_NAME);
     QApplication::setApplicationVersion(APP_VERSION);
@@ -38,5 +40,6 @@ int main(int argc, char **argv)
 
     Overlay overlay;
     overlay.show();
+    install_hotkeys(overlay);
     return QApplication::exec();
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// The global key combinations: lower-case keys joined by "+", Ctrl and Alt
+// first, then one letter, digit, "-" or the word "plus" (the sign "+" is the
+// separator). They are fixed and neither stored nor editable.
+
+struct ToolShortcut
+{
+    const char *tool;
+    const char *combination;
+};
+
+// In the order of the toolbar's tool buttons; the letters are the initials of
+// the German tool names.
+constexpr std::array<ToolShortcut, 5> TOOL_SHORTCUTS = {{
+    {"freehand", "ctrl+alt+f"},
+    {"rect", "ctrl+alt+r"},
+    {"circle", "ctrl+alt+k"},
+    {"arrow", "ctrl+alt+p"},
+    {"laser", "ctrl+alt+l"},
+}};
+
+// Element i selects preset slot i, whatever colour the slot holds.
+constexpr std::array<const char *, 5> COLOR_SHORTCUT_COMBOS = {
+    "ctrl+alt+1", "ctrl+alt+2", "ctrl+alt+3", "ctrl+alt+4", "ctrl+alt+5",
+};
+
+constexpr const char *UNDO_SHORTCUT = "ctrl+alt+z";
+constexpr const char *CLEAR_SHORTCUT = "ctrl+alt+x";
+constexpr const char *WIDTH_INCREASE_SHORTCUT = "ctrl+alt+plus";
+constexpr const char *WIDTH_DECREASE_SHORTCUT = "ctrl+alt+-";
+constexpr const char *TOGGLE_CLICK_THROUGH_SHORTCUT = "ctrl+alt+d";
+constexpr const char *TOGGLE_VISIBILITY_SHORTCUT = "ctrl+alt+o";
+constexpr const char *TOGGLE_FADE_SHORTCUT = "ctrl+alt+v";
+constexpr const char *QUIT_SHORTCUT = "ctrl+alt+q";
+
+// The combination of a tool name, or an empty text for an unknown name.
+QString tool_shortcut(const QString &tool);
+
+// The form tooltips show: "ctrl+alt+plus" becomes "Strg+Alt++".
+QString _shortcut_label(const QString &combination);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "hotkeys/hotkeyfacility.h"
+
+// Global hotkeys on X11: passive key grabs on the root window, watched by a
+// thread of its own with its own connection to the X server.
+class X11HotkeyFacility : public HotkeyFacility
+{
+public:
+    // Connects to the X display and reads the keyboard mapping; on success
+    // the watching thread is running.
+    static Loaded load();
+
+    ~X11HotkeyFacility() override;
+
+    std::optional<QString> register_hotkey(const QString &combination,
+                                           std::function<void()> callback) override;
+
+private:
+    struct Watcher;
+
+    explicit X11HotkeyFacility(std::unique_ptr<Watcher> watcher);
+
+    std::unique_ptr<Watcher> watcher;
+};
