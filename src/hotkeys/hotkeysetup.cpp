@@ -1,5 +1,6 @@
 #include "hotkeys/hotkeysetup.h"
 
+#include "controls/toolbar.h"
 #include "hotkeys/hotkeybridge.h"
 #include "hotkeys/hotkeyfacility.h"
 #include "hotkeys/shortcuts.h"
@@ -50,17 +51,23 @@ void install_hotkeys(Overlay &overlay)
 
 void connect_hotkeys(HotkeyBridge *bridge, Overlay &overlay)
 {
+    Toolbar *toolbar = overlay.toolbar;
     QObject::connect(bridge, &HotkeyBridge::toggle_click_through, &overlay,
                      &Overlay::toggle_click_through);
     QObject::connect(bridge, &HotkeyBridge::toggle_visibility, &overlay,
                      &Overlay::toggle_visibility);
-    // Toolbar: toggle_fade -> trigger_toggle_fade.
+    QObject::connect(bridge, &HotkeyBridge::toggle_fade, toolbar, &Toolbar::trigger_toggle_fade);
     QObject::connect(bridge, &HotkeyBridge::quit_app, QCoreApplication::instance(),
                      &QCoreApplication::quit);
-    // Toolbar, in this order: select_tool -> trigger_tool,
-    // select_color_slot -> trigger_color_slot, undo -> trigger_undo,
-    // clear_all -> trigger_clear, width_increase -> trigger_width_increase,
-    // width_decrease -> trigger_width_decrease.
+    QObject::connect(bridge, &HotkeyBridge::select_tool, toolbar, &Toolbar::trigger_tool);
+    QObject::connect(bridge, &HotkeyBridge::select_color_slot, toolbar,
+                     &Toolbar::trigger_color_slot);
+    QObject::connect(bridge, &HotkeyBridge::undo, toolbar, &Toolbar::trigger_undo);
+    QObject::connect(bridge, &HotkeyBridge::clear_all, toolbar, &Toolbar::trigger_clear);
+    QObject::connect(bridge, &HotkeyBridge::width_increase, toolbar,
+                     &Toolbar::trigger_width_increase);
+    QObject::connect(bridge, &HotkeyBridge::width_decrease, toolbar,
+                     &Toolbar::trigger_width_decrease);
 }
 
 std::vector<HotkeyRegistration> hotkey_registrations(HotkeyBridge *bridge)

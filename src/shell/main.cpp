@@ -1,3 +1,4 @@
+#include "config/settings.h"
 #include "hotkeys/hotkeysetup.h"
 #include "shell/appinfo.h"
 #include "shell/overlay.h"
@@ -38,7 +39,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(APP_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    Overlay overlay;
+    Overlay overlay(ini_path());
     overlay.show();
     install_hotkeys(overlay);
     return QApplication::exec();

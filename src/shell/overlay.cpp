@@ -1,6 +1,7 @@
 #include "shell/overlay.h"
 
 #include "annotation/canvas.h"
+#include "controls/toolbar.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -11,7 +12,7 @@ namespace {
 constexpr int TOOLBAR_TOP_OFFSET = 16;
 }
 
-Overlay::Overlay(ScreenSource screen_source)
+Overlay::Overlay(const QString &settings_path, ScreenSource screen_source)
     : QWidget(nullptr)
     , screens(std::move(screen_source))
 {
@@ -22,6 +23,7 @@ Overlay::Overlay(ScreenSource screen_source)
 
     canvas = new Canvas(this);
     canvas->setGeometry(rect());
+    toolbar = new Toolbar(canvas, this, settings_path);
     position_toolbar();
 }
 
@@ -47,6 +49,7 @@ void Overlay::toggle_click_through()
 #ifndef Q_OS_WIN
     canvas->setAttribute(Qt::WA_TransparentForMouseEvents, click_through);
 #endif
+    toolbar->set_mode_border(!click_through);
 }
 
 void Overlay::toggle_visibility()

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class Canvas;
+class Toolbar;
 
 // The one top-level window: frameless, always on top, translucent, covering
 // every screen. It holds the canvas and, above it, the floating toolbar, and
@@ -14,16 +15,21 @@ class Overlay : public QWidget
     Q_OBJECT
 
 public:
-    explicit Overlay(ScreenSource screens = ScreenLayout::current);
+    // The settings file's path is given by main; tests pass a file of their own.
+    Overlay(const QString &settings_path, ScreenSource screens = ScreenLayout::current);
 
     bool click_through = false;
     Canvas *canvas = nullptr;
-    QWidget *toolbar = nullptr;
+    Toolbar *toolbar = nullptr;
     const ScreenSource screens;
 
     void position_toolbar();
+
+public slots:
     void toggle_click_through();
     void toggle_visibility();
+
+public:
 
     // Where the toolbar's top-left corner goes, in overlay coordinates: centred
     // on the primary screen's available area, 16 pixels below its top.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The overlay covers the screen, a drag leaves a stroke that fades away, and a
+# The overlay covers the screen, a drag leaves a shape that fades away, and a
 # window manager's close request ends the program with exit code 0.
 source "$(dirname "$0")/lib.sh"
 
@@ -12,15 +12,15 @@ geometry=$(xdotool getwindowgeometry "$APP_WINDOW")
 grep -q "Position: 0,0" <<<"$geometry" || fail "overlay not at the origin: $geometry"
 grep -q "Geometry: 1024x768" <<<"$geometry" || fail "overlay does not cover the screen: $geometry"
 
-drag 100 600 400 600
+drag 100 500 400 650 # a fresh start draws rectangles
 sleep 0.2
 shot drawn
-expect_pixel drawn 250 600 255,59,48  # the stroke, in the first preset colour
-expect_pixel drawn 250 650 254,254,254 # the desktop, behind the nearly clear backdrop
+expect_pixel drawn 250 500 255,59,48   # the top edge, in the first preset colour
+expect_pixel drawn 250 575 254,254,254 # inside: the desktop behind the nearly clear backdrop
 
 sleep 6.8 # hold 5 s, fade 1.4 s
 shot faded
-expect_pixel faded 250 600 254,254,254
+expect_pixel faded 250 500 254,254,254
 
 "$E2E_TOOLS/xclose" "$APP_WINDOW"
 wait_exit 5

@@ -87,7 +87,7 @@ wait_exit()
 
 ini() { cat "$WORK/app/Vellimark_einstellungen.ini" 2>/dev/null || true; }
 
-shot() { import -window root "$WORK/$1.png"; }
+shot() { import -window root "$WORK/$1.png"; [ -z "${KEEP_SHOTS:-}" ] || cp "$WORK/$1.png" "$KEEP_SHOTS/"; }
 
 # pixel NAME X Y: "r,g,b" of a pixel of a screenshot.
 pixel()

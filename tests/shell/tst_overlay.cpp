@@ -12,6 +12,13 @@ ScreenSource screens_of(QVector<QRect> geometries, QRect primary_available)
 
 const QRect PRIMARY(0, 0, 1920, 1080);
 
+// Each overlay keeps its settings in a folder of its own.
+struct SettingsFolder
+{
+    QTemporaryDir dir;
+    QString ini() const { return dir.filePath(QStringLiteral("settings.ini")); }
+};
+
 } // namespace
 
 class TestOverlay : public QObject
@@ -45,7 +52,8 @@ void TestOverlay::covers_the_virtual_desktop()
 {
     QFETCH(QVector<QRect>, screens);
     QFETCH(QRect, desktop);
-    Overlay overlay(screens_of(screens, PRIMARY));
+    SettingsFolder folder;
+    Overlay overlay(folder.ini(), screens_of(screens, PRIMARY));
     QCOMPARE(overlay.geometry(), desktop);
     QCOMPARE(overlay.canvas->geometry(), QRect(QPoint(0, 0), desktop.size()));
     QVERIFY(overlay.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -85,7 +93,8 @@ void TestOverlay::toolbar_home()
 
 void TestOverlay::click_through_switches_the_canvas()
 {
-    Overlay overlay(screens_of({PRIMARY}, PRIMARY));
+    SettingsFolder folder;
+    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY));
     overlay.toggle_click_through();
     QVERIFY(overlay.click_through);
     QVERIFY(overlay.canvas->click_through);
@@ -98,7 +107,8 @@ void TestOverlay::click_through_switches_the_canvas()
 
 void TestOverlay::hiding_keeps_mode_and_shapes()
 {
-    Overlay overlay(screens_of({PRIMARY}, PRIMARY));
+    SettingsFolder folder;
+    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY));
     overlay.show();
     overlay.canvas->shapes.append(Shape{});
     overlay.toggle_click_through();
@@ -113,7 +123,8 @@ void TestOverlay::hiding_keeps_mode_and_shapes()
 void TestOverlay::closing_the_window_ends_the_loop_with_zero()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    Overlay overlay(screens_of({PRIMARY}, PRIMARY));
+    SettingsFolder folder;
+    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY));
     overlay.show();
     QTimer::singleShot(0, &overlay, [&overlay] { overlay.hide(); });
     QTimer::singleShot(10, &overlay, [&overlay] { overlay.close(); });
