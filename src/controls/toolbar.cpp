@@ -31,14 +31,14 @@ const QString TOOLBAR_QSS = QStringLiteral(
     "QSpinBox { background: rgba(255,255,255,0.1); border: 1px solid rgba(255,255,255,0.2); "
     "border-radius: 6px; color: white; font-size: 12px; padding: 2px; }");
 
-const QString TOOL_BUTTON_QSS = QStringLiteral(
-    "QPushButton { font-size: 20px; min-width: 34px; min-height: 34px; padding: 0; }"
-    "QPushButton:hover { background: rgba(255,255,255,0.12); }"
-    "QPushButton:checked { background: #4f8cff; color: white; }");
+const QString TOOL_BUTTON_QSS =
+    QStringLiteral("QPushButton { font-size: 20px; min-width: 34px; min-height: 34px; padding: 0; }"
+                   "QPushButton:hover { background: rgba(255,255,255,0.12); }"
+                   "QPushButton:checked { background: #4f8cff; color: white; }");
 
-const QString UNDO_BUTTON_QSS = QStringLiteral(
-    "QPushButton { font-size: 19px; min-width: 34px; min-height: 34px; padding: 0; }"
-    "QPushButton:hover { background: rgba(255,255,255,0.12); }");
+const QString UNDO_BUTTON_QSS =
+    QStringLiteral("QPushButton { font-size: 19px; min-width: 34px; min-height: 34px; padding: 0; }"
+                   "QPushButton:hover { background: rgba(255,255,255,0.12); }");
 
 const QString DRAWING_MODE_BORDER = QStringLiteral("4px solid #ff3b30");
 const QString CLICK_THROUGH_BORDER = QStringLiteral("1px solid rgba(255, 255, 255, 40)");
@@ -115,8 +115,8 @@ Toolbar::Toolbar(Canvas *canvas_, Overlay *overlay_, const QString &settings_pat
     _build_presets(stored_color);
 
     fade_toggle = new ToggleSwitch(stored_fade_enabled);
-    fade_toggle->setToolTip(with_label(QStringLiteral("Automatisch ausblenden an/aus"),
-                                       TOGGLE_FADE_SHORTCUT));
+    fade_toggle->setToolTip(
+        with_label(QStringLiteral("Automatisch ausblenden an/aus"), TOGGLE_FADE_SHORTCUT));
     connect(fade_toggle, &ToggleSwitch::toggled, this, &Toolbar::_set_fade_enabled);
     flow->addWidget(fade_toggle, 0, Qt::AlignVCenter);
 
@@ -155,7 +155,8 @@ void Toolbar::_build_tool_buttons(const QString &stored_tool)
         const QString tool = QString::fromLatin1(spec.tool);
         auto *button = new QPushButton(QString::fromUtf8(spec.glyph));
         button->setCheckable(true);
-        button->setToolTip(with_label(QString::fromUtf8(spec.name), qPrintable(tool_shortcut(tool))));
+        button->setToolTip(
+            with_label(QString::fromUtf8(spec.name), qPrintable(tool_shortcut(tool))));
         connect(button, &QPushButton::clicked, this, [this, tool] { _set_tool(tool); });
         if (spec.big_icon)
             button->setStyleSheet(TOOL_BUTTON_QSS);
@@ -205,8 +206,9 @@ QPushButton *Toolbar::_add_button(const QString &glyph, const QString &tooltip,
 
 void Toolbar::_build_actions()
 {
-    undo_btn = _add_button(QStringLiteral("\u21BA"),
-                           with_label(QStringLiteral("Rückgängig"), UNDO_SHORTCUT), UNDO_BUTTON_QSS);
+    undo_btn =
+        _add_button(QStringLiteral("\u21BA"),
+                    with_label(QStringLiteral("Rückgängig"), UNDO_SHORTCUT), UNDO_BUTTON_QSS);
     connect(undo_btn, &QPushButton::clicked, this, &Toolbar::_undo);
 
     clear_btn = _add_button(QStringLiteral("\U0001F5D1"),
@@ -218,7 +220,8 @@ void Toolbar::_build_actions()
         with_label(QStringLiteral("Klick-durch-Modus umschalten"), TOGGLE_CLICK_THROUGH_SHORTCUT));
     connect(power_btn, &QPushButton::clicked, overlay, &Overlay::toggle_click_through);
 
-    setup_btn = _add_button(QStringLiteral("\u2699"), QStringLiteral("Setup: Größe und Darstellung"));
+    setup_btn =
+        _add_button(QStringLiteral("\u2699"), QStringLiteral("Setup: Größe und Darstellung"));
     connect(setup_btn, &QPushButton::clicked, this, &Toolbar::_show_setup);
 
     close_btn = _add_button(QStringLiteral("\u2715"), QStringLiteral("Schließen"));
@@ -296,8 +299,9 @@ void Toolbar::apply_zoom(double percent, bool save)
     flow->setSpacing(round_even(SPACING * ui_scale));
 
     const auto available = overlay->screens().primary_available;
-    flow->available_width = available ? std::max(MIN_WRAP_WIDTH, available->width() - SCREEN_RESERVE)
-                                      : WRAP_WIDTH_WITHOUT_SCREEN;
+    flow->available_width = available
+                                ? std::max(MIN_WRAP_WIDTH, available->width() - SCREEN_RESERVE)
+                                : WRAP_WIDTH_WITHOUT_SCREEN;
     for (QWidget *widget : findChildren<QWidget *>()) {
         widget->ensurePolished();
         widget->updateGeometry();
@@ -485,6 +489,4 @@ void Toolbar::_edit_preset_color(int index)
     _save_palette();
 }
 
-void Toolbar::_show_setup()
-{
-}
+void Toolbar::_show_setup() {}

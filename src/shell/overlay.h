@@ -30,7 +30,6 @@ public slots:
     void toggle_visibility();
 
 public:
-
     // Where the toolbar's top-left corner goes, in overlay coordinates: centred
     // on the primary screen's available area, 16 pixels below its top.
     static QPoint _toolbar_home(const QRect &available, const QPoint &origin, int toolbar_width);
