@@ -207,7 +207,7 @@ probe_presses
 refused_combinations
 hide_show_quit
 missing_display no_display \
-    "Hinweis: Keine X11-Anzeige (DISPLAY ist nicht gesetzt) -> keine globalen Hotkeys. Globale Hotkeys brauchen einen X-Server: in einer X11- oder XWayland-Sitzung starten." \
+    "Hinweis: Keine X11-Anzeige (DISPLAY ist nicht gesetzt) -> keine globalen Hotkeys. Globale Hotkeys brauchen einen X-Server: unter X11 oder mit XWayland starten." \
     env -u WAYLAND_DISPLAY
 missing_display no_xwayland \
     "Hinweis: Paket 'xwayland' nicht gefunden -> keine globalen Hotkeys. Mit 'sudo apt install xwayland' installieren und neu anmelden." \
