@@ -86,8 +86,8 @@ HotkeyLoadFailure no_display_failure()
                                ? QStringLiteral("Keine X11-Anzeige (DISPLAY ist nicht gesetzt)")
                                : QStringLiteral("X11-Anzeige '%1' nicht erreichbar").arg(display);
     return {QString(), reason,
-            QStringLiteral("Globale Hotkeys brauchen einen X-Server: in einer X11- oder "
-                           "XWayland-Sitzung starten.")};
+            QStringLiteral("Globale Hotkeys brauchen einen X-Server: unter X11 oder mit "
+                           "XWayland starten.")};
 }
 
 HotkeyLoadFailure no_keymap_failure()
