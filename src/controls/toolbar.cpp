@@ -471,6 +471,9 @@ QColor Toolbar::_pick_color_dialog(const QString &initial_hex, const QString &ti
     dialog.setWindowTitle(title);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+    // Modal already at the first show: exec cannot make a visible window modal
+    // afterwards, and the overlay would go on taking clicks meanwhile.
+    dialog.setWindowModality(Qt::ApplicationModal);
     if (const auto available = overlay->screens().primary_available) {
         dialog.adjustSize();
         QRect frame = dialog.frameGeometry();
