@@ -2,19 +2,28 @@
 
 #include "annotation/canvas.h"
 #include "config/settings.h"
+#include "controls/contactinfo.h"
 #include "controls/flowlayout.h"
 #include "controls/palettebutton.h"
 #include "controls/toggleswitch.h"
 #include "hotkeys/shortcuts.h"
+#include "shell/appinfo.h"
 #include "shell/overlay.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -462,6 +471,9 @@ QColor Toolbar::_pick_color_dialog(const QString &initial_hex, const QString &ti
     dialog.setWindowTitle(title);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+    // Modal already at the first show: exec cannot make a visible window modal
+    // afterwards, and the overlay would go on taking clicks meanwhile.
+    dialog.setWindowModality(Qt::ApplicationModal);
     if (const auto available = overlay->screens().primary_available) {
         dialog.adjustSize();
         QRect frame = dialog.frameGeometry();
@@ -489,4 +501,128 @@ void Toolbar::_edit_preset_color(int index)
     _save_palette();
 }
 
-void Toolbar::_show_setup() {}
+namespace {
+
+const QString DIALOG_QSS = QStringLiteral(
+    "QDialog { background: #1c1c1e; }"
+    "QLabel, QCheckBox { color: #eaeaea; font-size: 12px; }"
+    "QSpinBox { font-size: 12px; padding: 4px; }"
+    "QPushButton { background: #4f8cff; color: white; border: none; border-radius: 6px; "
+    "padding: 6px 16px; font-size: 12px; }");
+
+const QString CONTACT_CARD_QSS = QStringLiteral(
+    "QFrame#contact_card { background: #28282c; border: 1px solid #3a3a40; border-radius: 10px; }"
+    "QLabel { color: #dedee3; font-size: 12px; border: none; background: transparent; }");
+
+QSpinBox *setup_field(const char *name, int low, int high, int value, const char *suffix,
+                      int step = 1)
+{
+    auto *field = new QSpinBox;
+    field->setObjectName(QString::fromLatin1(name));
+    field->setRange(low, high); // before the value, which the range then clamps
+    field->setSingleStep(step);
+    field->setSuffix(QString::fromUtf8(suffix));
+    field->setValue(value);
+    return field;
+}
+
+QLabel *contact_label(const QString &text, Qt::TextFormat format)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(format);
+    return label;
+}
+
+} // namespace
+
+void Toolbar::_show_setup()
+{
+    auto *dialog = new QDialog(this);
+    dialog->setWindowTitle(
+        QStringLiteral("%1 %2 \u2013 Setup")
+            .arg(QString::fromLatin1(APP_NAME), QString::fromLatin1(APP_VERSION)));
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+    dialog->setStyleSheet(_dialog_style());
+
+    auto *box = new QVBoxLayout(dialog);
+    const int margin = round_even(20 * ui_scale);
+    box->setContentsMargins(margin, margin, margin, margin);
+    box->setSpacing(round_even(18 * ui_scale));
+
+    auto *form = new QFormLayout;
+    form->setHorizontalSpacing(round_even(24 * ui_scale));
+    form->setVerticalSpacing(round_even(10 * ui_scale));
+    QSpinBox *zoom = setup_field("setup_zoom", ZOOM_MIN, ZOOM_MAX, zoom_percent, " %", ZOOM_STEP);
+    QSpinBox *width =
+        setup_field("setup_width", _width_min, _width_max, canvas->current_width, " px");
+    width->setToolTip(QStringLiteral("Rahmenbreite und Strichstärke der Zeichenwerkzeuge"));
+    QSpinBox *radius = setup_field("setup_radius", RADIUS_SETTING.low, RADIUS_SETTING.high,
+                                   canvas->current_radius, " px");
+    QSpinBox *fade = setup_field("setup_fade", FADE_SETTING.low, FADE_SETTING.high,
+                                 int(canvas->fade_seconds), " s");
+    form->addRow(QStringLiteral("Oberflächen-Zoom"), zoom);
+    form->addRow(QStringLiteral("Rahmenbreite"), width);
+    form->addRow(QStringLiteral("Eckenradius"), radius);
+    form->addRow(QStringLiteral("Fading-Zeit"), fade);
+
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *reset_zoom =
+        buttons->addButton(QStringLiteral("Zoom: 100 %"), QDialogButtonBox::ResetRole);
+    buttons->addButton(QStringLiteral("Übernehmen"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    connect(reset_zoom, &QPushButton::clicked, zoom, [zoom] { zoom->setValue(100); });
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+
+    box->addLayout(form);
+    box->addWidget(_create_contact_card());
+    box->addWidget(buttons);
+
+    dialog->adjustSize();
+    if (const auto available = overlay->screens().primary_available)
+        dialog->move(available->center() - dialog->rect().center());
+
+    if (dialog->exec() == QDialog::Accepted) {
+        _set_width(width->value());
+        _set_radius(radius->value());
+        _set_fade(fade->value());
+        apply_zoom(zoom->value(), true);
+    }
+    dialog->deleteLater();
+}
+
+QString Toolbar::_dialog_style() const
+{
+    return _scaled_style(DIALOG_QSS);
+}
+
+QFrame *Toolbar::_create_contact_card() const
+{
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("contact_card"));
+    card->setStyleSheet(_scaled_style(CONTACT_CARD_QSS));
+
+    auto *grid = new QGridLayout(card);
+    const int side = round_even(16 * ui_scale);
+    const int top_bottom = round_even(14 * ui_scale);
+    grid->setContentsMargins(side, top_bottom, side, top_bottom);
+    grid->setHorizontalSpacing(round_even(32 * ui_scale));
+    grid->setVerticalSpacing(round_even(6 * ui_scale));
+
+    const QString name = QString::fromUtf8(CONTACT_NAME).toHtmlEscaped();
+    const QString email = QString::fromUtf8(CONTACT_EMAIL).toHtmlEscaped();
+    auto *mail = contact_label(
+        QStringLiteral(
+            "<a href=\"mailto:%1\" style=\"color:#82b1ff; text-decoration:none;\">%1</a>")
+            .arg(email),
+        Qt::RichText);
+    mail->setOpenExternalLinks(true);
+
+    grid->addWidget(contact_label(QStringLiteral("<b>%1</b>").arg(name), Qt::RichText), 0, 0);
+    grid->addWidget(contact_label(QString::fromUtf8(CONTACT_PHONE), Qt::PlainText), 0, 1);
+    grid->addWidget(contact_label(QString::fromUtf8(CONTACT_STREET), Qt::PlainText), 1, 0);
+    grid->addWidget(mail, 1, 1);
+    grid->addWidget(contact_label(QString::fromUtf8(CONTACT_TOWN), Qt::PlainText), 2, 0);
+    grid->setColumnStretch(0, 1);
+    return card;
+}

@@ -14,6 +14,7 @@ class FlowLayout;
 class Overlay;
 class PaletteButton;
 class QButtonGroup;
+class QFrame;
 class QLabel;
 class QMouseEvent;
 class QPushButton;
@@ -83,6 +84,8 @@ public:
     QColor _pick_color_dialog(const QString &initial_hex, const QString &title);
     void _edit_preset_color(int index);
     void _show_setup();
+    QString _dialog_style() const;
+    QFrame *_create_contact_card() const;
 
 public slots:
     void trigger_tool(const QString &name);

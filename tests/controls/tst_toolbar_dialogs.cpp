@@ -1,0 +1,667 @@
+#include "annotation/canvas.h"
+#include "controls/palettebutton.h"
+#include "controls/toolbar.h"
+#include "hotkeys/hotkeybridge.h"
+#include "hotkeys/hotkeysetup.h"
+#include "shell/overlay.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+Q_DECLARE_METATYPE(QMargins)
+
+namespace {
+
+// An overlay on one screen of the test's choosing, with its settings file in
+// a folder of its own.
+struct Fixture
+{
+    QTemporaryDir dir;
+    QRect screen{0, 0, 1920, 1080};
+    QRect available{0, 0, 1920, 1040};
+    std::unique_ptr<Overlay> overlay;
+
+    QString ini() const { return dir.filePath(QStringLiteral("settings.ini")); }
+
+    void store(const QByteArray &content)
+    {
+        QFile file(ini());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\n" + content);
+    }
+
+    // The file's bytes; empty when there is no file.
+    QByteArray file_bytes() const
+    {
+        QFile file(ini());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QVariant stored(const QString &key) const
+    {
+        return QSettings(ini(), QSettings::IniFormat).value(key);
+    }
+
+    Toolbar &start()
+    {
+        overlay = std::make_unique<Overlay>(ini(), [this] {
+            return ScreenLayout{{screen}, available};
+        });
+        return *overlay->toolbar;
+    }
+
+    Canvas &canvas() { return *overlay->canvas; }
+};
+
+// Calls `answer` with the dialog as soon as one is open, from inside its
+// run. Whatever `answer` leaves open is closed with a result of -1, so a
+// failed check inside it cannot hang the test.
+void when_open(std::function<void(QDialog *)> answer)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        QPointer<QDialog> dialog;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && qobject_cast<QDialog *>(window))
+                dialog = static_cast<QDialog *>(window);
+        }
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        answer(dialog);
+        if (dialog && dialog->isVisible())
+            dialog->done(-1);
+    });
+    poll->start();
+}
+
+QPushButton *button(QWidget *dialog, const QString &text)
+{
+    for (QPushButton *candidate : dialog->findChildren<QPushButton *>()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void click(QWidget *dialog, const QString &text)
+{
+    QPushButton *target = button(dialog, text);
+    QVERIFY2(target, qPrintable(text));
+    target->click();
+}
+
+QSpinBox *field(QWidget *dialog, const char *name)
+{
+    return dialog->findChild<QSpinBox *>(QString::fromLatin1(name));
+}
+
+// The four fields in the order zoom, width, radius, fade.
+QVector<int> field_values(QWidget *dialog)
+{
+    QVector<int> values;
+    for (const char *name : {"setup_zoom", "setup_width", "setup_radius", "setup_fade"}) {
+        QSpinBox *box = field(dialog, name);
+        values.append(box ? box->value() : -1);
+    }
+    return values;
+}
+
+void set_fields(QWidget *dialog, const QVector<int> &values)
+{
+    const char *names[] = {"setup_zoom", "setup_width", "setup_radius", "setup_fade"};
+    for (int i = 0; i < values.size(); ++i)
+        field(dialog, names[i])->setValue(values[i]);
+}
+
+QString dialog_sheet(int size, int padding, int radius, int button_vertical, int button_horizontal)
+{
+    return QStringLiteral("QDialog { background: #1c1c1e; }"
+                          "QLabel, QCheckBox { color: #eaeaea; font-size: %1px; }"
+                          "QSpinBox { font-size: %1px; padding: %2px; }"
+                          "QPushButton { background: #4f8cff; color: white; border: none; "
+                          "border-radius: %3px; padding: %4px %5px; font-size: %1px; }")
+        .arg(size)
+        .arg(padding)
+        .arg(radius)
+        .arg(button_vertical)
+        .arg(button_horizontal);
+}
+
+QString card_sheet(int border, int radius, int size)
+{
+    return QStringLiteral("QFrame#contact_card { background: #28282c; border: %1px solid #3a3a40; "
+                          "border-radius: %2px; }"
+                          "QLabel { color: #dedee3; font-size: %3px; border: none; "
+                          "background: transparent; }")
+        .arg(border)
+        .arg(radius)
+        .arg(size);
+}
+
+// Stands in for the colour dialog: records what it was asked and answers.
+struct FakePicker
+{
+    QColor answer;
+    QString initial;
+    QString title;
+    std::function<void()> while_open;
+
+    void install(Toolbar &toolbar)
+    {
+        toolbar.pick_color = [this](const QString &hex, const QString &dialog_title) {
+            initial = hex;
+            title = dialog_title;
+            if (while_open)
+                while_open();
+            return answer;
+        };
+    }
+};
+
+} // namespace
+
+class TestToolbarDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setup_fields_start_from_current_values();
+    void setup_reset_zoom_then_cancel_changes_nothing();
+    void setup_accept_writes_every_field_data();
+    void setup_accept_writes_every_field();
+    void setup_too_large_zoom_is_stored_lowered();
+    void setup_sizes_follow_the_zoom_data();
+    void setup_sizes_follow_the_zoom();
+    void setup_title_flags_and_placement();
+    void contact_card_cells();
+    void hotkey_acts_while_setup_is_open();
+
+    void preset_cancel_changes_nothing();
+    void preset_edit_data();
+    void preset_edit();
+    void preset_selected_while_dialog_open_counts();
+    void slot_hotkey_selects_edited_colour();
+    void real_colour_dialog_data();
+    void real_colour_dialog();
+};
+
+void TestToolbarDialogs::setup_fields_start_from_current_values()
+{
+    Fixture f;
+    f.store("ui_zoom=120\nwidth=7\nradius=30\nfade=9\n");
+    Toolbar &toolbar = f.start();
+    f.canvas().fade_seconds = 9.7;
+
+    QVector<int> first;
+    QStringList suffixes;
+    QVector<int> ranges;
+    QString width_tooltip;
+    QPointer<QDialog> first_dialog;
+    when_open([&](QDialog *dialog) {
+        first_dialog = dialog;
+        first = field_values(dialog);
+        for (const char *name : {"setup_zoom", "setup_width", "setup_radius", "setup_fade"}) {
+            QSpinBox *box = field(dialog, name);
+            suffixes << box->suffix();
+            ranges << box->minimum() << box->maximum() << box->singleStep();
+        }
+        width_tooltip = field(dialog, "setup_width")->toolTip();
+        click(dialog, "Abbrechen");
+    });
+    toolbar._show_setup();
+    QCOMPARE(first, (QVector<int>{120, 7, 30, 9}));
+    QCOMPARE(suffixes, (QStringList{" %", " px", " px", " s"}));
+    QCOMPARE(ranges, (QVector<int>{50, 200, 10, 2, 12, 1, 0, 60, 1, 1, 15, 1}));
+    QCOMPARE(width_tooltip, QStringLiteral("Rahmenbreite und Strichstärke der Zeichenwerkzeuge"));
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first_dialog.isNull());
+
+    // The next opening is a new dialog that shows the values of that moment.
+    toolbar.trigger_width_increase();
+    QVector<int> second;
+    when_open([&](QDialog *dialog) {
+        second = field_values(dialog);
+        click(dialog, "Abbrechen");
+    });
+    toolbar._show_setup();
+    QCOMPARE(second, (QVector<int>{120, 8, 30, 9}));
+}
+
+void TestToolbarDialogs::setup_reset_zoom_then_cancel_changes_nothing()
+{
+    Fixture f;
+    f.store("ui_zoom=150\nwidth=5\n");
+    const QByteArray before = f.file_bytes();
+    Toolbar &toolbar = f.start();
+
+    int zoom_after_reset = 0;
+    bool open_after_reset = false;
+    when_open([&](QDialog *dialog) {
+        click(dialog, "Zoom: 100 %");
+        zoom_after_reset = field(dialog, "setup_zoom")->value();
+        open_after_reset = dialog->isVisible();
+        click(dialog, "Abbrechen");
+    });
+    toolbar._show_setup();
+    QCOMPARE(zoom_after_reset, 100);
+    QVERIFY(open_after_reset);
+    QCOMPARE(toolbar.zoom_percent, 150);
+    QCOMPARE(toolbar.ui_scale, 1.35 * 150 / 100);
+    QCOMPARE(f.canvas().current_width, 5);
+    QCOMPARE(f.file_bytes(), before);
+}
+
+void TestToolbarDialogs::setup_accept_writes_every_field_data()
+{
+    QTest::addColumn<QVector<int>>("entered");
+    QTest::addColumn<QVector<int>>("applied");
+
+    QTest::newRow("unchanged fields are written too")
+        << QVector<int>() << QVector<int>{100, 4, 12, 5};
+    QTest::newRow("changed fields") << QVector<int>{130, 9, 0, 15} << QVector<int>{130, 9, 0, 15};
+}
+
+void TestToolbarDialogs::setup_accept_writes_every_field()
+{
+    QFETCH(QVector<int>, entered);
+    QFETCH(QVector<int>, applied);
+    Fixture f;
+    Toolbar &toolbar = f.start();
+    toolbar.move(300, 400);
+
+    when_open([&](QDialog *dialog) {
+        set_fields(dialog, entered);
+        click(dialog, "Übernehmen");
+    });
+    toolbar._show_setup();
+
+    QCOMPARE(toolbar.zoom_percent, applied[0]);
+    QCOMPARE(f.canvas().current_width, applied[1]);
+    QCOMPARE(f.canvas().current_radius, applied[2]);
+    QCOMPARE(f.canvas().fade_seconds, double(applied[3]));
+    QCOMPARE(f.stored("ui_zoom").toInt(), applied[0]);
+    QCOMPARE(f.stored("width").toInt(), applied[1]);
+    QCOMPARE(f.stored("radius").toInt(), applied[2]);
+    QCOMPARE(f.stored("fade").toInt(), applied[3]);
+    // Placed at home again, though it was dragged away.
+    QCOMPARE(toolbar.pos(),
+             Overlay::_toolbar_home(f.available, f.overlay->geometry().topLeft(), toolbar.width()));
+}
+
+void TestToolbarDialogs::setup_too_large_zoom_is_stored_lowered()
+{
+    Fixture f;
+    f.screen = QRect(0, 0, 1920, 180);
+    f.available = QRect(0, 0, 1920, 160);
+    Toolbar &toolbar = f.start();
+    QCOMPARE(toolbar.zoom_percent, 100);
+
+    when_open([&](QDialog *dialog) {
+        set_fields(dialog, {200});
+        click(dialog, "Übernehmen");
+    });
+    toolbar._show_setup();
+    QVERIFY2(toolbar.zoom_percent < 200, "200 % must not fit this screen");
+    QVERIFY(toolbar.zoom_percent >= 100);
+    QVERIFY(toolbar.height() <= f.available.height() - 32);
+    QCOMPARE(f.stored("ui_zoom").toInt(), toolbar.zoom_percent);
+}
+
+void TestToolbarDialogs::setup_sizes_follow_the_zoom_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QMargins>("box_margins");
+    QTest::addColumn<int>("box_spacing");
+    QTest::addColumn<QSize>("form_spacing");
+    QTest::addColumn<QMargins>("card_margins");
+    QTest::addColumn<QSize>("card_spacing");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("card");
+
+    QTest::newRow("100 %") << 100 << QMargins(27, 27, 27, 27) << 24 << QSize(32, 14)
+                           << QMargins(22, 19, 22, 19) << QSize(43, 8)
+                           << dialog_sheet(16, 5, 8, 8, 22) << card_sheet(1, 14, 16);
+    QTest::newRow("150 %, 40.5 rounds to 40")
+        << 150 << QMargins(40, 40, 40, 40) << 36 << QSize(49, 20) << QMargins(32, 28, 32, 28)
+        << QSize(65, 12) << dialog_sheet(24, 8, 12, 12, 32) << card_sheet(2, 20, 24);
+    QTest::newRow("50 %, 13.5 rounds to 14")
+        << 50 << QMargins(14, 14, 14, 14) << 12 << QSize(16, 7) << QMargins(11, 9, 11, 9)
+        << QSize(22, 4) << dialog_sheet(8, 3, 4, 4, 11) << card_sheet(1, 7, 8);
+}
+
+void TestToolbarDialogs::setup_sizes_follow_the_zoom()
+{
+    QFETCH(int, zoom);
+    QFETCH(QMargins, box_margins);
+    QFETCH(int, box_spacing);
+    QFETCH(QSize, form_spacing);
+    QFETCH(QMargins, card_margins);
+    QFETCH(QSize, card_spacing);
+    QFETCH(QString, sheet);
+    QFETCH(QString, card);
+    Fixture f;
+    f.store(QByteArray("ui_zoom=") + QByteArray::number(zoom) + "\n");
+    Toolbar &toolbar = f.start();
+
+    QMargins seen_box_margins, seen_card_margins;
+    int seen_box_spacing = -1;
+    QSize seen_form_spacing, seen_card_spacing;
+    QString seen_sheet, seen_card;
+    when_open([&](QDialog *dialog) {
+        auto *box = qobject_cast<QVBoxLayout *>(dialog->layout());
+        auto *form = dialog->findChild<QFormLayout *>();
+        auto *frame = dialog->findChild<QFrame *>(QStringLiteral("contact_card"));
+        QVERIFY(box && form && frame);
+        auto *grid = qobject_cast<QGridLayout *>(frame->layout());
+        QVERIFY(grid);
+        seen_box_margins = box->contentsMargins();
+        seen_box_spacing = box->spacing();
+        seen_form_spacing = QSize(form->horizontalSpacing(), form->verticalSpacing());
+        seen_card_margins = grid->contentsMargins();
+        seen_card_spacing = QSize(grid->horizontalSpacing(), grid->verticalSpacing());
+        seen_sheet = dialog->styleSheet();
+        seen_card = frame->styleSheet();
+        click(dialog, "Abbrechen");
+    });
+    toolbar._show_setup();
+    QCOMPARE(seen_box_margins, box_margins);
+    QCOMPARE(seen_box_spacing, box_spacing);
+    QCOMPARE(seen_form_spacing, form_spacing);
+    QCOMPARE(seen_card_margins, card_margins);
+    QCOMPARE(seen_card_spacing, card_spacing);
+    QCOMPARE(seen_sheet, sheet);
+    QCOMPARE(seen_card, card);
+}
+
+void TestToolbarDialogs::setup_title_flags_and_placement()
+{
+    Fixture f;
+    f.screen = QRect(0, 0, 1800, 1000);
+    f.available = QRect(100, 60, 1600, 900);
+    Toolbar &toolbar = f.start();
+
+    bool modal = false;
+    QString title;
+    Qt::WindowFlags flags;
+    QWidget *parent = nullptr;
+    QPoint offset; // of the dialog's own rectangle's centre from the available area's
+    QStringList order;
+    QList<QDialogButtonBox::ButtonRole> roles;
+    when_open([&](QDialog *dialog) {
+        modal = QApplication::activeModalWidget() == dialog;
+        title = dialog->windowTitle();
+        flags = dialog->windowFlags();
+        parent = dialog->parentWidget();
+        // The window frame starts where the dialog was moved to; its size is
+        // what the centring saw, the client size, on this platform.
+        offset = dialog->pos() + dialog->rect().center() - f.available.center();
+        QLayout *box = dialog->layout();
+        for (int i = 0; i < box->count(); ++i) {
+            QLayoutItem *item = box->itemAt(i);
+            order << (item->layout() ? item->layout()->metaObject()->className()
+                                     : item->widget()->metaObject()->className());
+        }
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        for (const QString text : {"Zoom: 100 %", "Übernehmen", "Abbrechen"})
+            roles << buttons->buttonRole(button(dialog, text));
+        click(dialog, "Abbrechen");
+    });
+    toolbar._show_setup();
+    QVERIFY(modal);
+    QCOMPARE(title, QStringLiteral("Vellimark 1.2.1 \u2013 Setup"));
+    // The toolkit adds its usual decoration hints when the window is created.
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(parent, &toolbar);
+    QCOMPARE(offset, QPoint(0, 0));
+    QCOMPARE(order, (QStringList{"QFormLayout", "QFrame", "QDialogButtonBox"}));
+    QCOMPARE(roles, (QList<QDialogButtonBox::ButtonRole>{QDialogButtonBox::ResetRole,
+                                                         QDialogButtonBox::AcceptRole,
+                                                         QDialogButtonBox::RejectRole}));
+}
+
+void TestToolbarDialogs::contact_card_cells()
+{
+    Fixture f;
+    Toolbar &toolbar = f.start();
+    std::unique_ptr<QFrame> card(toolbar._create_contact_card());
+    QVERIFY(!card->parent());
+    QCOMPARE(card->objectName(), QStringLiteral("contact_card"));
+    auto *grid = qobject_cast<QGridLayout *>(card->layout());
+    QVERIFY(grid);
+    QCOMPARE(card->findChildren<QLabel *>().size(), 5);
+    QVERIFY(!grid->itemAtPosition(2, 1));
+    QCOMPARE(grid->columnStretch(0), 1);
+    QCOMPARE(grid->columnStretch(1), 0);
+
+    auto label = [grid](int row, int column) {
+        QLayoutItem *item = grid->itemAtPosition(row, column);
+        return item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+    };
+    for (auto cell : {std::pair{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}})
+        QVERIFY(label(cell.first, cell.second) &&
+                !label(cell.first, cell.second)->text().isEmpty());
+    QVERIFY(label(0, 0)->text().startsWith("<b>"));
+    QCOMPARE(label(0, 1)->textFormat(), Qt::PlainText);
+
+    QLabel *mail = label(1, 1);
+    const QRegularExpression link(QStringLiteral(
+        "^<a href=\"mailto:([^\"]+)\" style=\"color:#82b1ff; text-decoration:none;\">\\1</a>$"));
+    const QRegularExpressionMatch match = link.match(mail->text());
+    QVERIFY2(match.hasMatch(), qPrintable(mail->text()));
+    QVERIFY(match.captured(1).contains('@'));
+    QVERIFY(mail->openExternalLinks());
+}
+
+void TestToolbarDialogs::hotkey_acts_while_setup_is_open()
+{
+    Fixture f;
+    Toolbar &toolbar = f.start();
+    HotkeyBridge bridge;
+    connect_hotkeys(&bridge, *f.overlay);
+    QCOMPARE(f.canvas().current_width, 4);
+
+    bool stepped_while_open = false;
+    when_open([&](QDialog *dialog) {
+        // As the hotkey facility does: emit from a thread of its own.
+        std::thread facility([&bridge] { emit bridge.width_increase(); });
+        facility.join();
+        stepped_while_open = QTest::qWaitFor([&] { return f.canvas().current_width == 5; });
+        click(dialog, "Übernehmen");
+    });
+    toolbar._show_setup();
+    QVERIFY(stepped_while_open);
+    // Accepting applies the field as it stands, replacing the hotkey's step.
+    QCOMPARE(f.canvas().current_width, 4);
+    QCOMPARE(f.stored("width").toInt(), 4);
+}
+
+void TestToolbarDialogs::preset_cancel_changes_nothing()
+{
+    Fixture f;
+    Toolbar &toolbar = f.start();
+    FakePicker picker;
+    picker.install(toolbar);
+    const QStringList palette = toolbar.colors;
+    const QString tooltip = toolbar._preset_buttons[0]->toolTip();
+
+    toolbar._edit_preset_color(0);
+    QCOMPARE(picker.initial, QStringLiteral("#ff3b30"));
+    QCOMPARE(picker.title, QStringLiteral("Preset-Farbe ändern"));
+    QCOMPARE(toolbar.colors, palette);
+    QCOMPARE(toolbar._preset_buttons[0]->swatch_color, QColor("#ff3b30"));
+    QCOMPARE(toolbar._preset_buttons[0]->toolTip(), tooltip);
+    QCOMPARE(f.canvas().current_color, QColor("#ff3b30"));
+    QVERIFY(!QFile::exists(f.ini()));
+}
+
+void TestToolbarDialogs::preset_edit_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("selected");
+
+    QTest::newRow("selected preset") << 0 << "#123456" << true;
+    QTest::newRow("selected preset, same colour again") << 0 << "#ff3b30" << true;
+    QTest::newRow("other preset") << 3 << "#abcdef" << false;
+}
+
+void TestToolbarDialogs::preset_edit()
+{
+    QFETCH(int, index);
+    QFETCH(QString, chosen);
+    QFETCH(bool, selected);
+    Fixture f;
+    Toolbar &toolbar = f.start();
+    FakePicker picker;
+    picker.answer = QColor(chosen);
+    picker.install(toolbar);
+    QStringList palette = toolbar.colors;
+    palette[index] = chosen;
+
+    emit toolbar._preset_buttons[index]->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(toolbar.colors, palette);
+    PaletteButton *edited = toolbar._preset_buttons[index];
+    QCOMPARE(edited->swatch_color, QColor(chosen));
+    QCOMPARE(edited->toolTip(), Toolbar::_preset_tooltip(index, chosen));
+    QCOMPARE(toolbar.color_group->checkedButton(), toolbar._preset_buttons[0]);
+    QCOMPARE(f.stored("palette").toString().split(','), palette);
+    if (selected) {
+        QCOMPARE(f.canvas().current_color, QColor(chosen));
+        QCOMPARE(f.stored("color").toString(), chosen);
+    } else {
+        QCOMPARE(f.canvas().current_color, QColor("#ff3b30"));
+        QVERIFY(!f.stored("color").isValid());
+    }
+}
+
+void TestToolbarDialogs::preset_selected_while_dialog_open_counts()
+{
+    Fixture f;
+    Toolbar &toolbar = f.start();
+    FakePicker picker;
+    picker.answer = QColor("#0a0b0c");
+    picker.while_open = [&toolbar] { toolbar.trigger_color_slot(2); };
+    picker.install(toolbar);
+
+    toolbar._edit_preset_color(2);
+    QCOMPARE(f.canvas().current_color, QColor("#0a0b0c"));
+    QCOMPARE(f.stored("color").toString(), QStringLiteral("#0a0b0c"));
+}
+
+void TestToolbarDialogs::slot_hotkey_selects_edited_colour()
+{
+    Fixture f;
+    Toolbar &toolbar = f.start();
+    FakePicker picker;
+    picker.answer = QColor("#abcdef");
+    picker.install(toolbar);
+
+    toolbar._edit_preset_color(2);
+    QCOMPARE(f.canvas().current_color, QColor("#ff3b30"));
+    toolbar.trigger_color_slot(2);
+    QCOMPARE(f.canvas().current_color, QColor("#abcdef"));
+    QCOMPARE(f.stored("color").toString(), QStringLiteral("#abcdef"));
+    QCOMPARE(toolbar.color_group->checkedButton(), toolbar._preset_buttons[2]);
+}
+
+void TestToolbarDialogs::real_colour_dialog_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("upper-case input, accepted") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestToolbarDialogs::real_colour_dialog()
+{
+    QFETCH(bool, accept);
+    Fixture f;
+    f.screen = QRect(0, 0, 1800, 1000);
+    f.available = QRect(100, 60, 1600, 900);
+    Toolbar &toolbar = f.start();
+    const QStringList palette = toolbar.colors;
+
+    bool colour_dialog = false;
+    bool modal = false;
+    QString title;
+    Qt::WindowFlags flags;
+    QObject *parent = this;
+    int pixel_size = 0;
+    bool own_dialog = false;
+    QPoint offset; // of the dialog's own rectangle's centre from the available area's
+    when_open([&](QDialog *dialog) {
+        auto *colours = qobject_cast<QColorDialog *>(dialog);
+        colour_dialog = colours != nullptr;
+        QVERIFY(colours);
+        modal = QApplication::activeModalWidget() == colours;
+        title = colours->windowTitle();
+        flags = colours->windowFlags();
+        parent = colours->parent();
+        pixel_size = colours->font().pixelSize();
+        own_dialog = colours->testOption(QColorDialog::DontUseNativeDialog);
+        offset = colours->pos() + colours->rect().center() - f.available.center();
+        auto *buttons = colours->findChild<QDialogButtonBox *>();
+        QVERIFY(buttons);
+        if (!accept) {
+            buttons->button(QDialogButtonBox::Cancel)->click();
+            return;
+        }
+        // Type the colour into the hex field, in upper case.
+        for (QLineEdit *edit : colours->findChildren<QLineEdit *>()) {
+            if (qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+                continue;
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("#ABCDEF"));
+        }
+        QCOMPARE(colours->currentColor(), QColor("#abcdef"));
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    emit toolbar._preset_buttons[1]->customContextMenuRequested(QPoint(5, 5));
+
+    QVERIFY(colour_dialog);
+    QVERIFY(modal);
+    QCOMPARE(title, QStringLiteral("Preset-Farbe ändern"));
+    // The toolkit adds its usual decoration hints when the window is created.
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!parent);
+    QCOMPARE(pixel_size, 16);
+    QVERIFY(own_dialog);
+    QCOMPARE(offset, QPoint(0, 0));
+    if (accept) {
+        QCOMPARE(toolbar.colors[1], QStringLiteral("#abcdef"));
+        QCOMPARE(f.stored("palette").toString().split(',')[1], QStringLiteral("#abcdef"));
+        QCOMPARE(toolbar._preset_buttons[1]->swatch_color, QColor("#abcdef"));
+    } else {
+        QCOMPARE(toolbar.colors, palette);
+        QCOMPARE(toolbar._preset_buttons[1]->swatch_color, QColor(palette[1]));
+        QVERIFY(!QFile::exists(f.ini()));
+    }
+    QCOMPARE(f.canvas().current_color, QColor("#ff3b30"));
+}
+
+QTEST_MAIN(TestToolbarDialogs)
+#include "tst_toolbar_dialogs.moc"
