@@ -39,10 +39,12 @@ sleep 0.5
 
 mkdir "$WORK/app"
 cp "$BINARY" "$WORK/app/vellimark"
+# Shapes hold for the longest time, so none fades before the screenshot.
+printf '[General]\nfade=15\n' >"$WORK/app/Vellimark_einstellungen.ini"
 (cd "$WORK/app" && exec ./vellimark) &
 PIDS+=($!)
 timeout 10 xdotool search --sync --onlyvisible --classname vellimark >/dev/null
-sleep 0.5
+sleep 1 # the hotkeys are grabbed just after the window appears
 
 drag()
 {
@@ -53,22 +55,43 @@ drag()
     xdotool mouseup 1
 }
 key() { xdotool key --clearmodifiers "$1"; sleep 0.2; }
+# wave X Y STEPS: a freehand zigzag to the right.
+wave()
+{
+    for ((i = 0; i <= $3; i++)); do
+        xdotool mousemove $(($1 + i * 11)) $(($2 + (i % 8 < 4 ? i % 4 : 4 - i % 4) * 8))
+    done
+}
 
-drag 150 180 660 360 # rectangle, the tool a fresh start selects
+# Each drawing first picks its tool and colour, the way a macro tool would.
+key ctrl+alt+r
+key ctrl+alt+1
+drag 150 180 660 360
 key ctrl+alt+p
 key ctrl+alt+2
-drag 980 180 760 330
+drag 980 160 730 300
 key ctrl+alt+k
 key ctrl+alt+3
 drag 800 420 1140 600
 key ctrl+alt+f
 key ctrl+alt+4
 xdotool mousemove 180 480 mousedown 1
-for ((i = 0; i <= 40; i++)); do
-    xdotool mousemove $((180 + i * 11)) $((480 + (i % 8 < 4 ? i % 4 : 4 - i % 4) * 8))
-done
+wave 180 480 40
 xdotool mouseup 1
-sleep 0.3
 
+# The laser trail lives a third of a second: shoot while it is being drawn,
+# with one xdotool running the whole path.
+key ctrl+alt+l
+key ctrl+alt+1
+path=()
+for ((i = 0; i <= 150; i++)); do
+    path+=(mousemove $((740 + i * 3)) $((690 - (i % 75) * (75 - i % 75) / 40)) sleep 0.01)
+done
+xdotool mousemove 740 690 mousedown 1
+xdotool "${path[@]}" &
+mover=$!
+sleep 1.2
 import -window root "$OUTPUT"
+wait "$mover"
+xdotool mouseup 1
 echo "Screenshot saved: $OUTPUT"

@@ -1,10 +1,16 @@
 # Debian packages the project needs, and a check that installs them when run as root.
 
+# What the program needs at run time beyond Qt: a font with the toolbar's
+# symbols that the default fonts lack (the laser dot, the bin, the power sign).
+# It comes with every build, so each command that builds also installs it.
+RUNTIME_PACKAGES=(fonts-symbola)
 BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev
-    libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev)
+    libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev "${RUNTIME_PACKAGES[@]}")
 # A virtual X server with a compositor, for machines without a display and for tests.
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xcompmgr xdotool imagemagick x11-utils)
-TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils)
+# Xorg with its dummy video driver gives the tests a desktop of two monitors.
+TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils
+    xserver-xorg-core xserver-xorg-video-dummy)
 
 # ensure_packages NAME...: installs what is missing, or says how to.
 ensure_packages()

@@ -12,9 +12,11 @@ namespace {
 constexpr int TOOLBAR_TOP_OFFSET = 16;
 }
 
-Overlay::Overlay(const QString &settings_path, ScreenSource screen_source)
+Overlay::Overlay(const QString &settings_path, ScreenSource screen_source,
+                 std::unique_ptr<DesktopIntegration> desktop_integration)
     : QWidget(nullptr)
     , screens(std::move(screen_source))
+    , desktop(std::move(desktop_integration))
 {
     click_through = false;
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
@@ -24,6 +26,7 @@ Overlay::Overlay(const QString &settings_path, ScreenSource screen_source)
     canvas = new Canvas(this);
     canvas->setGeometry(rect());
     toolbar = new Toolbar(canvas, this, settings_path);
+    toolbar->installEventFilter(this);
     position_toolbar();
 }
 
@@ -50,6 +53,17 @@ void Overlay::toggle_click_through()
     canvas->setAttribute(Qt::WA_TransparentForMouseEvents, click_through);
 #endif
     toolbar->set_mode_border(!click_through);
+    _apply_input_region();
+}
+
+void Overlay::_apply_input_region()
+{
+    // Before the first show there is no native window to shape; showEvent
+    // applies the region then.
+    if (!testAttribute(Qt::WA_WState_Created))
+        return;
+    desktop->set_input_region(this, click_through ? std::optional<QRect>(toolbar->geometry())
+                                                  : std::nullopt);
 }
 
 void Overlay::toggle_visibility()
@@ -61,6 +75,23 @@ void Overlay::resizeEvent(QResizeEvent *event)
 {
     canvas->setGeometry(rect());
     QWidget::resizeEvent(event);
+}
+
+void Overlay::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    _apply_input_region();
+}
+
+// The pass-through hole follows the toolbar wherever it is dragged, zoomed
+// or wrapped.
+bool Overlay::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool toolbar_changed =
+        watched == toolbar && (event->type() == QEvent::Move || event->type() == QEvent::Resize);
+    if (toolbar_changed && click_through)
+        _apply_input_region();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Overlay::closeEvent(QCloseEvent *event)

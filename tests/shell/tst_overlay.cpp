@@ -1,4 +1,5 @@
 #include "annotation/canvas.h"
+#include "controls/toolbar.h"
 #include "shell/overlay.h"
 
 #include <QtTest>
@@ -19,6 +20,15 @@ struct SettingsFolder
     QString ini() const { return dir.filePath(QStringLiteral("settings.ini")); }
 };
 
+// Keeps the input region the overlay last asked for, as the window system would.
+struct RegionKeeper : DesktopIntegration
+{
+    std::shared_ptr<std::optional<QRect>> region = std::make_shared<std::optional<QRect>>();
+
+    void set_input_region(QWidget *, std::optional<QRect> r) override { *region = r; }
+    bool compositor_missing() const override { return false; }
+};
+
 } // namespace
 
 class TestOverlay : public QObject
@@ -32,6 +42,7 @@ private slots:
     void toolbar_home();
     void click_through_switches_the_canvas();
     void hiding_keeps_mode_and_shapes();
+    void input_region_follows_the_toolbar();
     void closing_the_window_ends_the_loop_with_zero();
 };
 
@@ -118,6 +129,30 @@ void TestOverlay::hiding_keeps_mode_and_shapes()
     QVERIFY(overlay.isVisible());
     QVERIFY(overlay.click_through);
     QCOMPARE(overlay.canvas->shapes.size(), 1);
+}
+
+void TestOverlay::input_region_follows_the_toolbar()
+{
+    SettingsFolder folder;
+    auto keeper = std::make_unique<RegionKeeper>();
+    const auto region = keeper->region;
+    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY), std::move(keeper));
+
+    overlay.toggle_click_through(); // before the window exists
+    overlay.show();
+    QCOMPARE(*region, std::optional<QRect>(overlay.toolbar->geometry()));
+
+    overlay.toolbar->move(300, 400);
+    QCOMPARE(*region, std::optional<QRect>(overlay.toolbar->geometry()));
+    const QSize before = overlay.toolbar->size();
+    overlay.toolbar->apply_zoom(150, false);
+    QVERIFY(overlay.toolbar->size() != before);
+    QCOMPARE(*region, std::optional<QRect>(QRect(QPoint(300, 400), overlay.toolbar->size())));
+
+    overlay.toggle_click_through();
+    QCOMPARE(*region, std::nullopt);
+    overlay.toolbar->move(10, 10);
+    QCOMPARE(*region, std::nullopt);
 }
 
 void TestOverlay::closing_the_window_ends_the_loop_with_zero()

@@ -1,0 +1,18 @@
+#include "shell/desktopintegration.h"
+
+#include "shell/nulldesktop.h"
+
+#ifdef VELLIMARK_X11_DESKTOP
+#include "shell/x11desktop.h"
+#endif
+
+#include <QGuiApplication>
+
+std::unique_ptr<DesktopIntegration> DesktopIntegration::create()
+{
+#ifdef VELLIMARK_X11_DESKTOP
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return std::make_unique<X11Desktop>();
+#endif
+    return std::make_unique<NullDesktop>();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRect>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+// What the overlay needs from the windowing system beyond plain Qt: limiting
+// where its window takes pointer input, and knowing whether translucent
+// windows are composited. Each platform has an implementation of its own; the
+// one for the running platform is chosen once at start.
+class DesktopIntegration
+{
+public:
+    virtual ~DesktopIntegration() = default;
+
+    // For the running Qt platform: X11 under "xcb", otherwise one that does nothing.
+    static std::unique_ptr<DesktopIntegration> create();
+
+    // Lets pointer input reach the top-level window only inside the region
+    // (window coordinates, device-independent pixels); everywhere else it
+    // falls through to the windows below. No region: the whole window takes
+    // input. The window's native window must exist.
+    virtual void set_input_region(QWidget *window, std::optional<QRect> region) = 0;
+
+    // True when the platform is known to lack what draws translucent windows,
+    // so that the overlay would darken the screen instead of showing it.
+    virtual bool compositor_missing() const = 0;
+};

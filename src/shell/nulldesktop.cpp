@@ -1,0 +1,8 @@
+#include "shell/nulldesktop.h"
+
+void NullDesktop::set_input_region(QWidget *, std::optional<QRect>) {}
+
+bool NullDesktop::compositor_missing() const
+{
+    return false;
+}

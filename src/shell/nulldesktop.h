@@ -1,0 +1,12 @@
+#pragma once
+
+#include "shell/desktopintegration.h"
+
+// For platforms without an integration of their own: windows keep the
+// pointer handling Qt gives them, and nothing is reported missing.
+class NullDesktop : public DesktopIntegration
+{
+public:
+    void set_input_region(QWidget *window, std::optional<QRect> region) override;
+    bool compositor_missing() const override;
+};

@@ -1,0 +1,55 @@
+#include "shell/x11desktop.h"
+
+#include <QWidget>
+#include <QX11Info>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool has_shape_extension(xcb_connection_t *connection)
+{
+    const xcb_query_extension_reply_t *shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    return shape && shape->present;
+}
+
+// Qt's widget coordinates times the window's device pixel ratio give X pixels
+// (the ratio is 1 unless the user asked Qt to scale).
+xcb_rectangle_t device_rectangle(const QRect &region, double ratio)
+{
+    const auto scaled = [ratio](int value) { return static_cast<int>(std::lround(value * ratio)); };
+    const int left = scaled(region.left());
+    const int top = scaled(region.top());
+    const int right = scaled(region.left() + region.width());
+    const int bottom = scaled(region.top() + region.height());
+    return {static_cast<int16_t>(left), static_cast<int16_t>(top),
+            static_cast<uint16_t>(std::max(0, right - left)),
+            static_cast<uint16_t>(std::max(0, bottom - top))};
+}
+
+} // namespace
+
+void X11Desktop::set_input_region(QWidget *window, std::optional<QRect> region)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    if (!connection || !window || !has_shape_extension(connection))
+        return;
+    const auto native = static_cast<xcb_window_t>(window->winId());
+    if (region) {
+        const xcb_rectangle_t rectangle = device_rectangle(*region, window->devicePixelRatioF());
+        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                             XCB_CLIP_ORDERING_UNSORTED, native, 0, 0, 1, &rectangle);
+    } else {
+        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, native, 0, 0, XCB_NONE);
+    }
+    xcb_flush(connection);
+}
+
+bool X11Desktop::compositor_missing() const
+{
+    return !QX11Info::isCompositingManagerRunning();
+}
