@@ -203,6 +203,10 @@ missing_display() {
 }
 
 start_xvfb
+# A compositor, so that the program's stdout holds only hotkey notices.
+xcompmgr 2>/dev/null &
+PIDS+=($!)
+sleep 0.3
 probe_presses
 refused_combinations
 hide_show_quit
