@@ -22,14 +22,7 @@ sleep 6.8 # hold 5 s, fade 1.4 s
 shot faded
 expect_pixel faded 250 500 254,254,254
 
-# The toolkit now and then drops a close request to a translucent window
-# (a bare toolkit window with a translucent background does the same), so the
-# request is repeated as a user would repeat the close command.
-for attempt in 1 2 3 4 5 6 7 8; do
-    "$E2E_TOOLS/xclose" "$APP_WINDOW"
-    sleep 0.7
-    [ -n "$(ps -o stat= -p "$APP_PID" | grep -v Z)" ] || break
-done
+"$E2E_TOOLS/xclose" "$APP_WINDOW"
 wait_exit 5
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after a close request"
 echo "drawing: passed"

@@ -111,3 +111,96 @@ drag()
     done
     xdotool mouseup 1
 }
+
+# ini_value KEY: the stored value of a key, empty when it is not there.
+ini_value() { sed -n "s/^$1=//p" "$WORK/app/Vellimark_einstellungen.ini" 2>/dev/null | head -n 1; }
+
+# wait_for_ini KEY VALUE: waits up to 5 s until the settings file holds the value.
+wait_for_ini()
+{
+    local i
+    for ((i = 0; i < 50; i++)); do
+        [ "$(ini_value "$1")" = "$2" ] && return
+        sleep 0.1
+    done
+    fail "$1 is '$(ini_value "$1")' in the settings file, expected '$2'"
+}
+
+# wait_for_pixel NAME X Y RGB: takes screenshots under NAME until the pixel has the colour (3 s).
+wait_for_pixel()
+{
+    local i
+    for ((i = 0; i < 30; i++)); do
+        shot "$1"
+        [ "$(pixel "$1" "$2" "$3")" = "$4" ] && return
+        sleep 0.1
+    done
+    expect_pixel "$@"
+}
+
+# map_state: the overlay window's map state as xwininfo reports it (IsViewable, IsUnMapped).
+map_state() { xwininfo -id "$APP_WINDOW" | sed -n 's/^ *Map State: //p'; }
+
+wait_for_map_state()
+{
+    local i
+    for ((i = 0; i < 50; i++)); do
+        [ "$(map_state)" = "$1" ] && return
+        sleep 0.1
+    done
+    fail "overlay map state is $(map_state), expected $1"
+}
+
+# span NAME GEOMETRY HEX: first and last offset, along a one-pixel row or column cut
+# out of a screenshot, of the pixels that have exactly that colour.
+span()
+{
+    /usr/bin/convert "$WORK/$1.png" -crop "$2" +repage -depth 8 txt:- |
+        awk -v colour="$3" 'NR > 1 && toupper($3) == toupper(colour) {
+            split($1, at, "[,:]"); offset = at[1] + at[2]
+            if (found++ == 0) first = offset
+            last = offset
+        } END { if (found) print first, last }'
+}
+
+row_span() { span "$1" "${SCREEN_W}x1+0+$2" "$3"; }
+column_span() { span "$1" "1x${SCREEN_H}+$2+0" "$3"; }
+
+# locate_toolbar NAME: finds the toolbar on a screenshot by its red drawing-mode border
+# (there must be no red shape on the screen) and the button centres from its layout at
+# 100 % zoom: 46-pixel buttons and swatches, 14 pixels apart, the fade switch 51 wide.
+# Sets TOOLBAR_LEFT, TOOLBAR_RIGHT, TOOLBAR_TOP, TOOLBAR_BOTTOM, BUTTON_Y, TOOL_X
+# (by tool name), PRESET_X (slots 1 to 5), SWITCH_X, UNDO_X, CLEAR_X, MODE_X, SETUP_X, CLOSE_X.
+declare -A TOOL_X
+PRESET_X=()
+locate_toolbar()
+{
+    local red='#FF3B30' top bottom left right first last
+    read -r top bottom < <(column_span "$1" $((SCREEN_W / 2)) "$red") || fail "no toolbar border found"
+    BUTTON_Y=$(((top + bottom) / 2))
+    read -r left right < <(row_span "$1" "$BUTTON_Y" "$red") || fail "no toolbar border found"
+    TOOLBAR_LEFT=$left TOOLBAR_RIGHT=$right TOOLBAR_TOP=$top TOOLBAR_BOTTOM=$bottom
+
+    read -r first last < <(row_span "$1" "$BUTTON_Y" '#FFCC00') || fail "no yellow swatch found"
+    local pitch=60 slot2=$(((first + last + 1) / 2)) i tool
+    for i in 1 2 3 4 5; do
+        PRESET_X[i]=$((slot2 + (i - 2) * pitch))
+    done
+    i=5
+    for tool in freehand rect circle arrow laser; do
+        TOOL_X[$tool]=$((PRESET_X[1] - i * pitch))
+        i=$((i - 1))
+    done
+    SWITCH_X=$((PRESET_X[5] + 23 + 14 + 25))
+    UNDO_X=$((SWITCH_X + 26 + 14 + 23))
+    CLEAR_X=$((UNDO_X + pitch))
+    MODE_X=$((CLEAR_X + pitch))
+    SETUP_X=$((MODE_X + pitch))
+    CLOSE_X=$((SETUP_X + pitch))
+}
+
+# click X Y: a left click, then the pointer moves away so that no hover colour stays.
+click()
+{
+    xdotool mousemove "$1" "$2" click 1 mousemove $((SCREEN_W / 2)) $((SCREEN_H - 40))
+}

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The toolbar sits at the top centre of the screen in one row; its tool buttons,
+# presets and fade switch write their settings, the next start restores them, the
+# clear button empties the screen and the close button ends the program with 0.
+source "$(dirname "$0")/lib.sh"
+
+DARK=28,28,30
+RED=255,59,48
+BLUE=79,140,255
+WHITE=255,255,255
+DESKTOP=254,254,254 # the white desktop behind the nearly clear backdrop
+
+start_x 1280 800
+start_compositor
+start_desktop
+start_app
+[ -e "$WORK/app/Vellimark_einstellungen.ini" ] && fail "a fresh start wrote settings: $(ini)"
+
+# --- Position and look: top centre, 16 pixels down, one row, 5-pixel red border.
+shot fresh
+locate_toolbar fresh
+width=$((TOOLBAR_RIGHT - TOOLBAR_LEFT + 1))
+[ "$TOOLBAR_TOP" = 16 ] || fail "toolbar top edge at y=$TOOLBAR_TOP, expected 16"
+[ "$TOOLBAR_LEFT" = $(((SCREEN_W - width) / 2)) ] ||
+    fail "toolbar $width wide at x=$TOOLBAR_LEFT, not centred on a $SCREEN_W-pixel screen"
+[ $((TOOLBAR_BOTTOM - TOOLBAR_TOP + 1)) = 68 ] ||
+    fail "toolbar is $((TOOLBAR_BOTTOM - TOOLBAR_TOP + 1)) high, expected one row of 68"
+[ $((CLOSE_X + 23 + 14)) = $((TOOLBAR_RIGHT + 1)) ] ||
+    fail "close button centre at $CLOSE_X does not end the row before x=$TOOLBAR_RIGHT"
+for offset in 0 4; do
+    expect_pixel fresh $((TOOLBAR_LEFT + offset)) "$BUTTON_Y" "$RED"
+    expect_pixel fresh $((TOOLBAR_RIGHT - offset)) "$BUTTON_Y" "$RED"
+    expect_pixel fresh 640 $((TOOLBAR_TOP + offset)) "$RED"
+done
+expect_pixel fresh $((TOOLBAR_LEFT + 5)) "$BUTTON_Y" "$DARK"
+expect_pixel fresh 640 $((TOOLBAR_TOP + 5)) "$DARK"
+expect_pixel fresh $((TOOLBAR_LEFT - 1)) "$BUTTON_Y" "$DESKTOP"
+# A fresh start: rectangle tool, preset 1 and fading on.
+expect_pixel fresh $((TOOL_X[rect] - 20)) "$BUTTON_Y" "$BLUE"
+expect_pixel fresh $((TOOL_X[freehand] - 20)) "$BUTTON_Y" "$DARK"
+expect_pixel fresh $((PRESET_X[1] - 21)) "$BUTTON_Y" "$WHITE"
+expect_pixel fresh $((SWITCH_X - 15)) "$BUTTON_Y" 52,199,89
+
+# --- Clicks write their settings and move the checked state.
+click "${TOOL_X[circle]}" "$BUTTON_Y"
+wait_for_ini tool circle
+click "${PRESET_X[4]}" "$BUTTON_Y"
+wait_for_ini color '#4f8cff'
+click "$SWITCH_X" "$BUTTON_Y"
+wait_for_ini fade_enabled false
+shot chosen
+expect_pixel chosen $((TOOL_X[circle] - 20)) "$BUTTON_Y" "$BLUE"
+expect_pixel chosen $((TOOL_X[rect] - 20)) "$BUTTON_Y" "$DARK"
+expect_pixel chosen $((PRESET_X[4] - 21)) "$BUTTON_Y" "$WHITE"
+[ "$(pixel chosen $((PRESET_X[1] - 21)) "$BUTTON_Y")" = "$WHITE" ] && fail "preset 1 still checked"
+[ "$(pixel chosen $((SWITCH_X - 15)) "$BUTTON_Y")" = 52,199,89 ] && fail "fade switch still shows on"
+
+click "$CLOSE_X" "$BUTTON_Y"
+wait_exit 5
+[ "$APP_RC" = 0 ] || fail "exit code $APP_RC after the close button"
+
+# --- The second start restores circle, blue and no fading.
+start_app
+shot restored
+locate_toolbar restored
+expect_pixel restored $((TOOL_X[circle] - 20)) "$BUTTON_Y" "$BLUE"
+expect_pixel restored $((PRESET_X[4] - 21)) "$BUTTON_Y" "$WHITE"
+[ "$(pixel restored $((SWITCH_X - 15)) "$BUTTON_Y")" = 52,199,89 ] && fail "fade switch shows on after restart"
+
+drag 300 300 700 600 # an ellipse inside that box
+sleep 0.2
+shot ellipse
+expect_pixel ellipse 500 300 "$BLUE" # top of the ellipse, in the restored colour
+expect_pixel ellipse 300 450 "$BLUE" # its left end
+expect_pixel ellipse 305 305 "$DESKTOP" # no corner: not a rectangle
+sleep 6.5 # longer than hold time and fade together: the shape stays
+shot kept
+expect_pixel kept 500 300 "$BLUE"
+
+click "$CLEAR_X" "$BUTTON_Y"
+wait_for_pixel cleared 500 300 "$DESKTOP"
+
+click "$CLOSE_X" "$BUTTON_Y"
+wait_exit 5
+[ "$APP_RC" = 0 ] || fail "exit code $APP_RC after the close button"
+[ -s "$WORK/app/stdout" ] && fail "unexpected output: $(cat "$WORK/app/stdout")"
+echo "toolbar: passed"
