@@ -4,6 +4,7 @@
 #include "controls/toggleswitch.h"
 #include "controls/toolbar.h"
 #include "shell/overlay.h"
+#include "toolbarfixture.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -18,41 +19,7 @@ Q_DECLARE_METATYPE(QMargins)
 
 namespace {
 
-// An overlay on a screen of the test's choosing, with its settings file in a
-// folder of its own.
-struct Fixture
-{
-    QTemporaryDir dir;
-    QRect available{0, 0, 1920, 1040};
-    std::unique_ptr<Overlay> overlay;
-
-    QString ini() const { return dir.filePath(QStringLiteral("settings.ini")); }
-
-    void store(const QByteArray &content)
-    {
-        QFile file(ini());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[General]\n" + content);
-    }
-
-    Toolbar &start()
-    {
-        overlay = std::make_unique<Overlay>(ini(), [this] {
-            return ScreenLayout{{QRect(0, 0, available.width(), available.bottom() + 1)},
-                                available};
-        });
-        return *overlay->toolbar;
-    }
-
-    Canvas &canvas() { return *overlay->canvas; }
-
-    QVariant stored(const QString &key) const
-    {
-        return QSettings(ini(), QSettings::IniFormat).value(key);
-    }
-
-    void forget_file() { QFile::remove(ini()); }
-};
+using Fixture = ToolbarFixture;
 
 QStringList tool_names()
 {

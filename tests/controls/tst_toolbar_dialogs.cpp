@@ -4,6 +4,7 @@
 #include "hotkeys/hotkeybridge.h"
 #include "hotkeys/hotkeysetup.h"
 #include "shell/overlay.h"
+#include "toolbarfixture.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -31,46 +32,7 @@ Q_DECLARE_METATYPE(QMargins)
 
 namespace {
 
-// An overlay on one screen of the test's choosing, with its settings file in
-// a folder of its own.
-struct Fixture
-{
-    QTemporaryDir dir;
-    QRect screen{0, 0, 1920, 1080};
-    QRect available{0, 0, 1920, 1040};
-    std::unique_ptr<Overlay> overlay;
-
-    QString ini() const { return dir.filePath(QStringLiteral("settings.ini")); }
-
-    void store(const QByteArray &content)
-    {
-        QFile file(ini());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[General]\n" + content);
-    }
-
-    // The file's bytes; empty when there is no file.
-    QByteArray file_bytes() const
-    {
-        QFile file(ini());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QVariant stored(const QString &key) const
-    {
-        return QSettings(ini(), QSettings::IniFormat).value(key);
-    }
-
-    Toolbar &start()
-    {
-        overlay = std::make_unique<Overlay>(ini(), [this] {
-            return ScreenLayout{{screen}, available};
-        });
-        return *overlay->toolbar;
-    }
-
-    Canvas &canvas() { return *overlay->canvas; }
-};
+using Fixture = ToolbarFixture;
 
 // Calls `answer` with the dialog as soon as one is open, from inside its
 // run. Whatever `answer` leaves open is closed with a result of -1, so a

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "annotation/canvas.h"
+#include "controls/toolbar.h"
+#include "shell/overlay.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// An overlay on one screen of the test's choosing, with its settings file in
+// a folder of its own.
+struct ToolbarFixture
+{
+    QTemporaryDir dir;
+    QRect screen{0, 0, 1920, 1080};
+    QRect available{0, 0, 1920, 1040};
+    std::unique_ptr<Overlay> overlay;
+
+    QString ini() const { return dir.filePath(QStringLiteral("settings.ini")); }
+
+    void store(const QByteArray &content)
+    {
+        QFile file(ini());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\n" + content);
+    }
+
+    // The file's bytes; empty when there is no file.
+    QByteArray file_bytes() const
+    {
+        QFile file(ini());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QVariant stored(const QString &key) const
+    {
+        return QSettings(ini(), QSettings::IniFormat).value(key);
+    }
+
+    void forget_file() { QFile::remove(ini()); }
+
+    Toolbar &start()
+    {
+        overlay = std::make_unique<Overlay>(ini(), [this] {
+            return ScreenLayout{{screen}, available};
+        });
+        return *overlay->toolbar;
+    }
+
+    Canvas &canvas() { return *overlay->canvas; }
+};
