@@ -4,7 +4,7 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev
     libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev)
 # A virtual X server with a compositor, for machines without a display and for tests.
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xcompmgr xdotool imagemagick x11-utils)
-TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils)
+TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils libbenchmark-dev)
 
 # ensure_packages NAME...: installs what is missing, or says how to.
 ensure_packages()

@@ -106,6 +106,7 @@ Canvas::Canvas(QWidget *parent)
     _full_repaint = env_flag("VELLIMARK_FULL_REPAINT");
     _report_paints = env_flag("VELLIMARK_PAINT_COUNT");
     timer = new QTimer(this);
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, &Canvas::_tick);
     timer->start(REPAINT_INTERVAL_MS);
 }
