@@ -83,8 +83,23 @@ elapsed=$(calc "$(now) - $start")
 app_after=$(cpu_seconds "$APP_PID")
 x_after=$(cpu_seconds "$XSERVER_PID")
 
-"$E2E_TOOLS/xclose" "$APP_WINDOW"
-wait_exit 30
+# A close request ends the program, which then prints its paint count.
+ended=false
+for ((attempt = 0; attempt < 3; attempt++)); do
+    for window in $(xdotool search --onlyvisible --classname vellimark 2>/dev/null || true); do
+        "$E2E_TOOLS/xclose" "$window"
+    done
+    for ((i = 0; i < 50; i++)); do
+        state=$(ps -o stat= -p "$APP_PID" 2>/dev/null || true)
+        if [ -z "$state" ] || [ "${state:0:1}" = Z ]; then
+            ended=true
+            break 2
+        fi
+        sleep 0.1
+    done
+done
+$ended || fail "the program did not end"
+wait "$APP_PID" || true
 paints=$(sed -n 's/^paints: //p' "$WORK/app/stderr")
 printf '%s %s %s %s\n' "$elapsed" "$(calc "$app_after - $app_before")" \
     "$(calc "$x_after - $x_before")" "${paints:-0}"
