@@ -98,7 +98,7 @@ for ((attempt = 0; attempt < 3; attempt++)); do
         sleep 0.1
     done
 done
-$ended || fail "the program did not end"
+$ended || fail "the program did not end (state $(ps -o stat= -p "$APP_PID" 2>/dev/null))"
 wait "$APP_PID" || true
 paints=$(sed -n 's/^paints: //p' "$WORK/app/stderr")
 printf '%s %s %s %s\n' "$elapsed" "$(calc "$app_after - $app_before")" \

@@ -21,10 +21,15 @@ percent() { awk "BEGIN { printf \"%.1f\", 100 * $1 / $2 }"; }
 ratio() { awk "BEGIN { if ($2 > 0) printf \"%.3f\", $1 / $2; else printf \"-\" }"; }
 for size in 1920x1080 3840x2160; do
     for scenario in idle laser fading; do
-        read -r t_inc app_inc x_inc paints_inc < <(bash "$ROOT/bench/measure.sh" \
-            "$BUILD/src/vellimark" "${size%x*}" "${size#*x}" $scenario incremental)
-        read -r t_all app_all x_all paints_all < <(bash "$ROOT/bench/measure.sh" \
-            "$BUILD/src/vellimark" "${size%x*}" "${size#*x}" $scenario whole)
+        if ! inc=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" "${size%x*}" \
+            "${size#*x}" $scenario incremental) ||
+            ! all=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" "${size%x*}" \
+                "${size#*x}" $scenario whole); then
+            echo "$size $scenario: measurement failed"
+            continue
+        fi
+        read -r t_inc app_inc x_inc paints_inc <<<"$inc"
+        read -r t_all app_all x_all paints_all <<<"$all"
         printf '%-9s %-6s program %5s%% vs %5s%% (ratio %s), X server %5s%% vs %5s%% (ratio %s), paints/s %s vs %s\n' \
             "$size" "$scenario" "$(percent "$app_inc" "$t_inc")" "$(percent "$app_all" "$t_all")" \
             "$(ratio "$app_inc" "$app_all")" "$(percent "$x_inc" "$t_inc")" \
