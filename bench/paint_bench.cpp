@@ -179,7 +179,8 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nSummary (CPU milliseconds per paint; ratio to one plain fill of the image)\n");
+        std::printf(
+            "\nSummary (CPU milliseconds per paint; ratio to one plain fill of the image)\n");
         for (int size = 0; size < 2; ++size) {
             const QSize s = screen_size(size);
             const double floor = ms["fill/" + std::to_string(size)];
