@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,119 @@ struct Fixture
     }
 };
 
+// Two canvases fed the same input and field writes on one clock. `screen`
+// keeps what the incremental one has painted so far: at each tick only the
+// area it asks for is cleared (as a translucent window's backing store is)
+// and painted again. The other one is painted whole every time.
+struct Twin
+{
+    double now = 100.0;
+    Canvas incremental;
+    Canvas whole;
+    QImage screen;
+    int ticks = 0;
+    QRegion last_request;
+    QString failure;
+
+    Twin()
+    {
+        for (Canvas *c : {&incremental, &whole}) {
+            c->resize(400, 300);
+            c->clock = [this] { return now; };
+            c->timer->stop();
+        }
+        incremental.setAttribute(Qt::WA_TranslucentBackground);
+        screen = QImage(incremental.size(), QImage::Format_ARGB32_Premultiplied);
+        screen.fill(Qt::transparent);
+    }
+
+    template <typename F> void both(F change)
+    {
+        change(incremental);
+        change(whole);
+    }
+
+    // Input, either at once or held back until the next tick has asked for
+    // its repaint, as if it arrived between a tick and its paint.
+    bool input_late = false;
+    std::vector<std::function<void()>> late_input;
+
+    template <typename F> void input(F event)
+    {
+        if (input_late)
+            late_input.push_back([this, event] { both(event); });
+        else
+            both(event);
+    }
+    void press(QPoint p)
+    {
+        input([p](Canvas &c) { ::press(c, p); });
+    }
+    void move(QPoint p)
+    {
+        input([p](Canvas &c) { drag_to(c, p); });
+    }
+    void release(QPoint p)
+    {
+        input([p](Canvas &c) { ::release(c, p); });
+    }
+
+    void paint(const QRegion &request)
+    {
+        last_request = request;
+        QPainter clear(&screen);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect &r : last_request)
+            clear.fillRect(r, Qt::transparent);
+        clear.end();
+        // The region's top-left corner lands on the target offset.
+        if (!last_request.isEmpty())
+            incremental.render(&screen, last_request.boundingRect().topLeft(), last_request,
+                               QWidget::DrawChildren);
+    }
+
+    // One timer tick; with a delay the paint comes that much later than the
+    // tick, and one more tick follows at the paint's time.
+    void tick(double paint_delay = 0.0)
+    {
+        if (!failure.isEmpty())
+            return;
+        ++ticks;
+        now += 0.016;
+        const QRegion request = incremental._changed_region();
+        now += paint_delay;
+        for (const auto &event : late_input)
+            event();
+        paint(request);
+        if (paint_delay > 0.0 || !late_input.empty())
+            paint(incremental._changed_region());
+        late_input.clear();
+        QImage expected(whole.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        whole.render(&expected, {}, {}, QWidget::DrawChildren);
+        if (incremental.shapes.size() != whole.shapes.size() ||
+            incremental.laser_trail.size() != whole.laser_trail.size()) {
+            failure = QString("tick %1: the lists differ").arg(ticks);
+            return;
+        }
+        for (int y = 0; y < expected.height(); ++y) {
+            const QRgb *got = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+            const QRgb *want = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+            for (int x = 0; x < expected.width(); ++x) {
+                if (got[x] != want[x]) {
+                    failure = QString("tick %1: pixel (%2, %3) is %4, painted whole %5")
+                                  .arg(ticks)
+                                  .arg(x)
+                                  .arg(y)
+                                  .arg(got[x], 8, 16)
+                                  .arg(want[x], 8, 16);
+                    return;
+                }
+            }
+        }
+    }
+};
+
 } // namespace
 
 class TestCanvas : public QObject
@@ -98,6 +213,13 @@ private slots:
     void laser_samples_expire();
     void laser_segment_takes_newer_sample_opacity();
     void laser_head_glow_and_core();
+    void freehand_joints_show_the_colour_twice();
+
+    void incremental_frames_match_whole_paints_data();
+    void incremental_frames_match_whole_paints();
+    void idle_ticks_ask_for_nothing();
+    void one_fading_shape_asks_for_its_own_area();
+    void full_repaint_switch_asks_for_everything();
 };
 
 void TestCanvas::three_pixel_rule_data()
@@ -457,6 +579,188 @@ void TestCanvas::laser_head_glow_and_core()
     QVERIFY(qAbs(qAlpha(image.pixel(200, 150)) - 150) <= 2);
     QVERIFY(qAbs(qAlpha(image.pixel(200 + 15, 150)) - 45) <= 2); // glow at 0.175
     QCOMPARE(qAlpha(image.pixel(200 + 24, 150)), 0);
+}
+
+void TestCanvas::freehand_joints_show_the_colour_twice()
+{
+    Fixture f;
+    f.canvas.click_through = true;
+    Shape s = f.finished("freehand", {}, {}, f.now - 5.7); // half way through the fade
+    s.points = {{50, 100}, {150, 100}, {150, 200}};
+    s.width = 10;
+    f.canvas.shapes = {s};
+    const QImage image = f.paint();
+    QVERIFY(qAbs(qAlpha(image.pixel(100, 100)) - 128) <= 1); // along a segment
+    QVERIFY(qAbs(qAlpha(image.pixel(150, 100)) - 191) <= 2); // two caps at the joint
+}
+
+namespace {
+
+void undo(Canvas &c)
+{
+    if (!c.shapes.isEmpty())
+        c.shapes.removeLast();
+}
+
+// A working session: every kind of drag, setting writes in the middle of
+// drags, the laser, undo and clear, mode switches, fading and expiry.
+void play_session(Twin &t, double delay)
+{
+    auto ticks = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            t.tick(delay);
+    };
+    auto set = [&](auto change) { t.both(change); };
+    auto drag = [&](QPoint from, QPoint to, int steps, int moves_per_tick,
+                    std::function<void(int)> midway = {}) {
+        t.press(from);
+        t.tick(delay);
+        for (int i = 1; i <= steps; ++i) {
+            const double f = double(i) / steps;
+            const QPointF p =
+                QPointF(from) + f * QPointF(to - from) + QPointF(0, 25 * std::sin(f * 6.0));
+            t.move(p.toPoint());
+            if (midway)
+                midway(i);
+            if (i % moves_per_tick == 0)
+                t.tick(delay);
+        }
+        t.release(to);
+        t.tick(delay);
+    };
+
+    ticks(3);
+    set([](Canvas &c) { c.current_width = 6; });
+    drag({20, 30}, {200, 60}, 40, 1);
+    drag({30, 200}, {180, 260}, 30, 3, [&](int i) {
+        if (i == 10)
+            set([](Canvas &c) { c.current_width = 11; });
+        if (i == 20)
+            set([](Canvas &c) { c.current_color = QColor(0x34, 0xc7, 0x59); });
+    });
+    set([](Canvas &c) { c.current_tool = "rect"; });
+    drag({100, 100}, {250, 220}, 10, 2);
+    set([](Canvas &c) { c.current_radius = 30; });
+    drag({260, 40}, {390, 140}, 8, 1);
+    set([](Canvas &c) { c.current_tool = "circle"; });
+    drag({150, 150}, {300, 280}, 12, 4);
+    set([](Canvas &c) { c.current_tool = "arrow"; });
+    drag({300, 50}, {310, 50}, 3, 1); // shorter than its head
+    drag({60, 150}, {60, 150}, 6, 2); // back to the start: nothing kept
+    drag({20, 280}, {380, 20}, 5, 1);
+    set([](Canvas &c) { c.current_tool = "freehand"; });
+    drag({40, 40}, {140, 120}, 12, 1, [&](int i) {
+        if (i == 6)
+            set([](Canvas &c) { c.current_tool = "rect"; });
+    });
+    set([](Canvas &c) { c.current_tool = "laser"; });
+    drag({50, 250}, {350, 150}, 30, 1);
+    ticks(10);
+    set([](Canvas &c) { c.current_width = 3; }); // recolours and resizes the trail
+    drag({350, 150}, {200, 20}, 10, 2);
+    set([](Canvas &c) { c.current_tool = "freehand"; });
+    for (int i = 0; i < 2; ++i) { // a double click makes two dots
+        t.press({380, 20});
+        t.release({380, 20});
+    }
+    t.tick(delay);
+    ticks(2);
+    set([](Canvas &c) { c.current_tool = "rect"; });
+    drag({350, 250}, {450, 350}, 4, 1); // runs off the canvas
+    set([](Canvas &c) { c.click_through = true; });
+    ticks(2);
+    set([](Canvas &c) { c.current_tool = "laser"; });
+    drag({100, 100}, {200, 200}, 4, 1); // refused
+    set([](Canvas &c) { c.click_through = false; });
+    ticks(200); // the first shapes fade and go
+    set(undo);
+    ticks(20);
+    set([](Canvas &c) { c.fade_seconds = 15.0; }); // fading ones come back
+    ticks(3);
+    set([](Canvas &c) { c.fade_seconds = 1.0; }); // and several go at once
+    ticks(30);
+    set(undo);
+    set([](Canvas &c) { c.fade_enabled = false; });
+    set([](Canvas &c) { c.current_tool = "circle"; });
+    drag({10, 10}, {120, 90}, 5, 1);
+    ticks(150);
+    set([](Canvas &c) { c.fade_enabled = true; }); // the old ones vanish at once
+    ticks(5);
+    set([](Canvas &c) { c.current_tool = "freehand"; });
+    drag({200, 150}, {390, 290}, 20, 1, [&](int i) {
+        if (i == 10)
+            set([](Canvas &c) { c.shapes = QVector<Shape>(); }); // clear in mid-drag
+    });
+    drag({150, 200}, {300, 100}, 10, 1);
+    ticks(20);
+    set(undo);
+    ticks(200);
+}
+
+} // namespace
+
+void TestCanvas::incremental_frames_match_whole_paints_data()
+{
+    QTest::addColumn<double>("paint_delay");
+    QTest::addColumn<bool>("input_late");
+    QTest::newRow("paint at the tick's time") << 0.0 << false;
+    QTest::newRow("paint 5 ms after the tick") << 0.005 << false;
+    QTest::newRow("input between the tick and its paint") << 0.005 << true;
+}
+
+void TestCanvas::incremental_frames_match_whole_paints()
+{
+    QFETCH(double, paint_delay);
+    QFETCH(bool, input_late);
+    Twin t;
+    t.input_late = input_late;
+    play_session(t, paint_delay);
+    QVERIFY2(t.failure.isEmpty(), qPrintable(t.failure));
+    QVERIFY(t.ticks > 500);
+    QVERIFY(t.incremental.shapes.isEmpty());
+    QVERIFY(t.incremental._changed_region().isEmpty());
+}
+
+void TestCanvas::idle_ticks_ask_for_nothing()
+{
+    Fixture f;
+    f.canvas.fade_enabled = false;
+    for (int i = 0; i < 20; ++i)
+        f.canvas.shapes.append(
+            f.finished(i % 2 ? "arrow" : "circle", {10.0 * i, 20}, {10.0 * i + 40, 90}, f.now));
+    QVERIFY(!f.canvas._changed_region().isEmpty()); // never painted yet
+    f.paint();
+    for (int i = 0; i < 3; ++i) {
+        f.now += 0.016;
+        QVERIFY(f.canvas._changed_region().isEmpty());
+    }
+    f.canvas.current_radius = 40; // read only when a shape is built
+    QVERIFY(f.canvas._changed_region().isEmpty());
+}
+
+void TestCanvas::one_fading_shape_asks_for_its_own_area()
+{
+    Fixture f;
+    for (int i = 0; i < 1000; ++i) {
+        const QPointF corner((i * 37) % 360, (i * 53) % 260);
+        f.canvas.shapes.append(f.finished("rect", corner, corner + QPointF(30, 30), f.now));
+    }
+    const Shape fading = f.finished("arrow", {100, 100}, {160, 130}, f.now - 5.5);
+    f.canvas.shapes.insert(500, fading);
+    f.paint();
+    f.now += 0.016;
+    const QRegion request = f.canvas._changed_region();
+    QCOMPARE(request.boundingRect(), Canvas::_shape_bounds(fading));
+}
+
+void TestCanvas::full_repaint_switch_asks_for_everything()
+{
+    qputenv("VELLIMARK_FULL_REPAINT", "1");
+    Fixture f;
+    qunsetenv("VELLIMARK_FULL_REPAINT");
+    f.paint();
+    f.now += 0.016;
+    QCOMPARE(f.canvas._changed_region(), QRegion(f.canvas.rect()));
 }
 
 QTEST_MAIN(TestCanvas)

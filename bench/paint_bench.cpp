@@ -1,0 +1,220 @@
+// Cost of the canvas's paints into an image of a whole screen, next to the
+// cost of one plain fill of that image, the floor that no paint can go under.
+
+#include "annotation/canvas.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr double NOW = 1000.0;
+
+enum Scene
+{
+    BACKDROP,
+    SHAPES_100,
+    SHAPES_1000,
+    STROKE_10000,
+    LASER_60,
+    ONE_FADING
+};
+
+const char *scene_name(int scene)
+{
+    static const char *names[] = {"backdrop only",   "100 shapes",
+                                  "1000 shapes",     "10000-point stroke",
+                                  "60-sample laser", "1000 static + 1 fading"};
+    return names[scene];
+}
+
+QSize screen_size(int index)
+{
+    return index == 0 ? QSize(1920, 1080) : QSize(3840, 2160);
+}
+
+// Mixed kinds over the whole screen; every other one half way through its fade.
+QVector<Shape> mixed_shapes(int count, QSize size)
+{
+    std::mt19937 random(7);
+    auto coord = [&](int limit) { return double(random() % unsigned(limit)); };
+    const char *kinds[] = {"freehand", "rect", "circle", "arrow"};
+    QVector<Shape> shapes;
+    for (int i = 0; i < count; ++i) {
+        Shape shape;
+        shape.type = kinds[i % 4];
+        shape.p0 = QPointF(coord(size.width()), coord(size.height()));
+        shape.p1 = shape.p0 + QPointF(coord(300) - 150, coord(300) - 150);
+        if (shape.type == "freehand") {
+            QPointF p = shape.p0;
+            for (int k = 0; k < 30; ++k) {
+                shape.points.append(p);
+                p += QPointF(coord(21) - 10, coord(21) - 10);
+            }
+        }
+        shape.color = QColor::fromHsv((i * 37) % 360, 220, 255);
+        shape.width = 2 + i % 6;
+        shape.created = i % 2 ? NOW - 5.7 : NOW - 1.0;
+        shapes.append(shape);
+    }
+    return shapes;
+}
+
+// A canvas as the program has it: translucent, on a clock that stands still.
+struct Bench
+{
+    Canvas canvas;
+    QImage image;
+    double now = NOW;
+
+    Bench(QSize size, int scene)
+    {
+        canvas.setAttribute(Qt::WA_TranslucentBackground);
+        canvas.resize(size);
+        canvas.clock = [this] { return now; };
+        canvas.timer->stop();
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        if (scene == SHAPES_100)
+            canvas.shapes = mixed_shapes(100, size);
+        if (scene == SHAPES_1000)
+            canvas.shapes = mixed_shapes(1000, size);
+        if (scene == STROKE_10000) {
+            canvas.drawing = true;
+            for (int i = 0; i < 10000; ++i) {
+                const double t = i * 0.01;
+                canvas.freehand_points.append(
+                    {size.width() / 2 + std::cos(t) * (100 + i * 0.08),
+                     size.height() / 2 + std::sin(t * 1.3) * (80 + i * 0.04)});
+            }
+        }
+        if (scene == LASER_60) {
+            for (int i = 0; i < 60; ++i)
+                canvas.laser_trail.append(
+                    {{300.0 + i * 12, 400 + 80 * std::sin(i * 0.2)}, NOW - 0.35 + i * 0.0058});
+        }
+        if (scene == ONE_FADING) {
+            canvas.shapes = mixed_shapes(1000, size);
+            for (Shape &shape : canvas.shapes)
+                shape.created = NOW - 1.0;
+            Shape small;
+            small.type = "circle";
+            small.p0 = {400, 300};
+            small.p1 = {440, 330};
+            small.color = Qt::yellow;
+            small.width = 4;
+            small.created = NOW - 5.5;
+            canvas.shapes.insert(500, small);
+        }
+    }
+
+    void paint_whole() { canvas.render(&image, {}, {}, QWidget::DrawChildren); }
+};
+
+void fill(benchmark::State &state)
+{
+    QImage image(screen_size(state.range(0)), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(0);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void whole_paint(benchmark::State &state)
+{
+    Bench bench(screen_size(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        bench.paint_whole();
+    state.SetLabel(scene_name(int(state.range(1))));
+}
+
+// One tick and the paint it asks for, while one small shape fades.
+void fading_tick(benchmark::State &state)
+{
+    Bench bench(screen_size(state.range(0)), ONE_FADING);
+    bench.paint_whole();
+    bool odd = false;
+    for (auto _ : state) {
+        odd = !odd;
+        bench.now = NOW + (odd ? 0.016 : 0.0);
+        const QRegion region = bench.canvas._changed_region();
+        bench.canvas.render(&bench.image, region.boundingRect().topLeft(), region,
+                            QWidget::DrawChildren);
+    }
+    state.SetLabel(scene_name(ONE_FADING));
+}
+
+void sizes_and_scenes(benchmark::internal::Benchmark *b)
+{
+    for (int size = 0; size < 2; ++size) {
+        for (int scene = BACKDROP; scene <= ONE_FADING; ++scene)
+            b->Args({size, scene});
+    }
+}
+
+BENCHMARK(fill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(whole_paint)->Apply(sizes_and_scenes)->Unit(benchmark::kMillisecond);
+BENCHMARK(fading_tick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Prints the usual table, then the comparisons that matter.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            ms[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf(
+            "\nSummary (CPU milliseconds per paint; ratio to one plain fill of the image)\n");
+        for (int size = 0; size < 2; ++size) {
+            const QSize s = screen_size(size);
+            const double floor = ms["fill/" + std::to_string(size)];
+            std::printf("%dx%d: plain fill %.3f ms\n", s.width(), s.height(), floor);
+            for (int scene = BACKDROP; scene <= ONE_FADING; ++scene) {
+                const double t = ms[whole_name(size, scene)];
+                std::printf("  whole paint, %-24s %8.3f ms  %6.2f x fill\n", scene_name(scene), t,
+                            t / floor);
+            }
+            const double tick = ms["fading_tick/" + std::to_string(size)];
+            const double whole = ms[whole_name(size, ONE_FADING)];
+            std::printf("  tick with 1 shape fading among 1000: %.3f ms = %.2f %% of the whole "
+                        "paint of that scene\n",
+                        tick, 100.0 * tick / whole);
+        }
+    }
+
+private:
+    static std::string whole_name(int size, int scene)
+    {
+        return "whole_paint/" + std::to_string(size) + "/" + std::to_string(scene);
+    }
+    std::map<std::string, double> ms;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return 0;
+}
