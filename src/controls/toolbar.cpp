@@ -52,7 +52,7 @@ const QString UNDO_BUTTON_QSS =
 const QString DRAWING_MODE_BORDER = QStringLiteral("4px solid #ff3b30");
 const QString CLICK_THROUGH_BORDER = QStringLiteral("1px solid rgba(255, 255, 255, 40)");
 
-struct ToolButtonSpec
+struct ToolButtonEntry
 {
     const char *tool;
     const char *glyph;
@@ -60,7 +60,7 @@ struct ToolButtonSpec
     bool big_icon; // one of the tools that take the tool-button sheet
 };
 
-const ToolButtonSpec TOOL_BUTTONS[] = {
+const ToolButtonEntry TOOL_BUTTONS[] = {
     {"freehand", "\u270F", "Freihand", true},
     {"rect", "\u25AD", "Rechteck", true},
     {"circle", "\u25EF", "Kreis", true},
@@ -160,14 +160,14 @@ void Toolbar::_build_tool_buttons(const QString &stored_tool)
 {
     tool_group = new QButtonGroup(this);
     tool_group->setExclusive(true);
-    for (const ToolButtonSpec &spec : TOOL_BUTTONS) {
-        const QString tool = QString::fromLatin1(spec.tool);
-        auto *button = new QPushButton(QString::fromUtf8(spec.glyph));
+    for (const ToolButtonEntry &entry : TOOL_BUTTONS) {
+        const QString tool = QString::fromLatin1(entry.tool);
+        auto *button = new QPushButton(QString::fromUtf8(entry.glyph));
         button->setCheckable(true);
         button->setToolTip(
-            with_label(QString::fromUtf8(spec.name), qPrintable(tool_shortcut(tool))));
+            with_label(QString::fromUtf8(entry.name), qPrintable(tool_shortcut(tool))));
         connect(button, &QPushButton::clicked, this, [this, tool] { _set_tool(tool); });
-        if (spec.big_icon)
+        if (entry.big_icon)
             button->setStyleSheet(TOOL_BUTTON_QSS);
         flow->addWidget(button);
         tool_group->addButton(button);
