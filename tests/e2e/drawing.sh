@@ -8,9 +8,7 @@ start_compositor
 start_desktop
 start_app
 
-geometry=$(xdotool getwindowgeometry "$APP_WINDOW")
-grep -q "Position: 0,0" <<<"$geometry" || fail "overlay not at the origin: $geometry"
-grep -q "Geometry: 1024x768" <<<"$geometry" || fail "overlay does not cover the screen: $geometry"
+expect_overlay_geometry 1024x768
 
 drag 100 500 400 650 # a fresh start draws rectangles
 sleep 0.2

@@ -85,6 +85,15 @@ wait_exit()
     fail "the program did not end"
 }
 
+# expect_overlay_geometry WIDTHxHEIGHT: the overlay window sits at the origin with that size.
+expect_overlay_geometry()
+{
+    local geometry
+    geometry=$(xdotool getwindowgeometry "$APP_WINDOW")
+    grep -q "Position: 0,0" <<<"$geometry" || fail "overlay not at the origin: $geometry"
+    grep -q "Geometry: $1\b" <<<"$geometry" || fail "overlay is not $1: $geometry"
+}
+
 ini() { cat "$WORK/app/Vellimark_einstellungen.ini" 2>/dev/null || true; }
 
 shot() { import -window root "$WORK/$1.png"; [ -z "${KEEP_SHOTS:-}" ] || cp "$WORK/$1.png" "$KEEP_SHOTS/"; }

@@ -33,9 +33,7 @@ start_compositor
 start_desktop
 start_app
 
-geometry=$(xdotool getwindowgeometry "$APP_WINDOW")
-grep -q "Position: 0,0" <<<"$geometry" || fail "overlay not at the origin: $geometry"
-grep -q "Geometry: 3200x1080" <<<"$geometry" || fail "overlay does not span both screens: $geometry"
+expect_overlay_geometry 3200x1080
 
 shot start
 box=$(/usr/bin/convert "$WORK/start.png" -fill black +opaque '#ff3b30' -format '%@' info:)
