@@ -88,6 +88,7 @@ private slots:
     void unchanged_value_is_written_again();
     void failed_write_prints_one_notice();
     void failed_write_after_format_error_prints_notice();
+    void notice_escapes_control_characters_of_the_path();
     void ini_path_lies_beside_executable();
 
 private:
@@ -306,6 +307,23 @@ void TestSettings::failed_write_after_format_error_prints_notice()
     });
     QVERIFY2(printed.startsWith("Hinweis: "), printed);
     QCOMPARE(printed.count("Hinweis: "), 1);
+}
+
+// A folder name may carry a terminal escape sequence.
+void TestSettings::notice_escapes_control_characters_of_the_path()
+{
+    const QString folder = dir->filePath(QString::fromLatin1("evil\x1b]0;title\x07\x9b"
+                                                             "31m"));
+    write_file(folder, "a regular file where a folder should be");
+    const QByteArray printed = capture_stdout(dir->filePath("out.txt"), [&] {
+        Settings settings(folder + "/Vellimark_einstellungen.ini");
+        settings.write(WIDTH_SETTING.key, 6);
+    });
+    QVERIFY2(printed.startsWith("Hinweis: "), printed);
+    QVERIFY2(printed.contains("evil\\x1b]0;title\\x07\\x9b31m/Vellimark_einstellungen.ini"),
+             printed);
+    QVERIFY2(!printed.contains('\x1b') && !printed.contains('\x07'), printed);
+    QVERIFY2(!printed.contains("\xc2\x9b"), printed);
 }
 
 void TestSettings::ini_path_lies_beside_executable()
