@@ -1,9 +1,7 @@
 #include "config/settings.h"
 
+#include "config/settingslocation.h"
 #include "config/storedvalue.h"
-
-#include <QCoreApplication>
-#include <QDir>
 
 const QStringList COLORS = {QStringLiteral("#ff3b30"), QStringLiteral("#ffcc00"),
                             QStringLiteral("#34c759"), QStringLiteral("#4f8cff"),
@@ -15,13 +13,11 @@ const QStringList TOOL_NAMES = {QStringLiteral("freehand"), QStringLiteral("rect
 
 QString ini_path()
 {
-    static const QString path =
-        QDir(QCoreApplication::applicationDirPath()).filePath("Vellimark_einstellungen.ini");
-    return path;
+    return settings_location().path;
 }
 
 Settings::Settings(const QString &path)
-    : _settings(path)
+    : _settings(path, starting_values_for(path))
 {}
 
 QString Settings::path() const

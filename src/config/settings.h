@@ -6,8 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 
-// The settings file beside the executable. Fixed at its first call, which
-// happens after the application object exists.
+// The settings file: beside the executable, or the user's own when that
+// folder is not writable (settingslocation.h). Fixed at its first call,
+// which happens after the application object exists.
 QString ini_path();
 
 // The default palette in slot order; its length is the number of preset slots.
