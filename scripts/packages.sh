@@ -5,13 +5,14 @@
 # It comes with every build, so each command that builds also installs it.
 RUNTIME_PACKAGES=(fonts-symbola)
 BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev
-    libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev "${RUNTIME_PACKAGES[@]}")
+    libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xfixes0-dev "${RUNTIME_PACKAGES[@]}")
 # A virtual X server with a compositor, for machines without a display and for tests.
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xcompmgr xdotool imagemagick x11-utils)
 # Xorg with its dummy video driver gives the tests a desktop of two monitors;
-# the paint benchmark uses Google Benchmark.
+# a headless weston and Qt's Wayland platform a desktop without X; the paint
+# benchmark uses Google Benchmark.
 TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils
-    xserver-xorg-core xserver-xorg-video-dummy libbenchmark-dev)
+    xserver-xorg-core xserver-xorg-video-dummy weston qtwayland5 libbenchmark-dev)
 
 # ensure_packages NAME...: installs what is missing, or says how to.
 ensure_packages()

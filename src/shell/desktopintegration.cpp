@@ -22,3 +22,5 @@ void DesktopIntegration::set_pass_through(QWidget *widget, bool pass_through)
 {
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, pass_through);
 }
+
+void DesktopIntegration::watch_compositor(std::function<void(bool)>) {}

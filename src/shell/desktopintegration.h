@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,11 @@ public:
     // True when the platform is known to lack what draws translucent windows,
     // so that the overlay would darken the screen instead of showing it.
     virtual bool compositor_missing() const = 0;
+
+    // From now on, calls `changed` with false each time the compositing
+    // manager goes away and with true each time one starts, for as long as
+    // this integration lives. Platforms without such a manager never call it.
+    virtual void watch_compositor(std::function<void(bool running)> changed);
 
     // Lets pointer input pass through a widget's pixels, or takes it again.
     // Where fully transparent pixels of a translucent window take input (X11,
