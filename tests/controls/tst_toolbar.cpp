@@ -41,6 +41,18 @@ struct EventCounter : QObject
     int count = 0;
 };
 
+// The union of the areas painted on the watched widget.
+struct PaintedArea : QObject
+{
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
+
 } // namespace
 
 class TestToolbar : public QObject
@@ -57,6 +69,8 @@ private slots:
     void out_of_range_triggers_do_nothing();
     void undo_and_clear_touch_only_finished_shapes();
     void fade_switch_and_hotkey_agree();
+    void canvas_repaints_after_each_change_data();
+    void canvas_repaints_after_each_change();
 
     void scaled_style_data();
     void scaled_style();
@@ -287,6 +301,46 @@ void TestToolbar::fade_switch_and_hotkey_agree()
     QTest::mousePress(toolbar.fade_toggle, Qt::LeftButton);
     QVERIFY(f.canvas().fade_enabled);
     QCOMPARE(f.stored("fade_enabled").toString(), QString("true"));
+}
+
+using ToolbarAction = void (*)(Toolbar &);
+Q_DECLARE_METATYPE(ToolbarAction)
+
+void TestToolbar::canvas_repaints_after_each_change_data()
+{
+    QTest::addColumn<ToolbarAction>("action");
+    QTest::newRow("tool") << ToolbarAction([](Toolbar &t) { t.trigger_tool("circle"); });
+    QTest::newRow("colour") << ToolbarAction([](Toolbar &t) { t.trigger_color_slot(3); });
+    QTest::newRow("width") << ToolbarAction([](Toolbar &t) { t.trigger_width_increase(); });
+    QTest::newRow("fading") << ToolbarAction([](Toolbar &t) { t.trigger_toggle_fade(); });
+    QTest::newRow("undo") << ToolbarAction([](Toolbar &t) { t.trigger_undo(); });
+    QTest::newRow("clear") << ToolbarAction([](Toolbar &t) { t.trigger_clear(); });
+}
+
+// The canvas does not repaint by itself when its fields change: every write
+// asks it to.
+void TestToolbar::canvas_repaints_after_each_change()
+{
+    QFETCH(ToolbarAction, action);
+    Fixture f;
+    f.screen = f.available = QRect(0, 0, 900, 300);
+    Toolbar &toolbar = f.start();
+    Canvas &canvas = f.canvas();
+    for (QTimer *timer : canvas.findChildren<QTimer *>())
+        timer->stop();
+    Shape shape;
+    shape.type = "rect";
+    shape.p1 = QPointF(50, 50);
+    canvas.shapes = {shape, shape};
+    f.overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.overlay.get()));
+    QCoreApplication::processEvents();
+
+    // Repaints of the toolbar's own area reach the canvas beneath it too.
+    PaintedArea painted;
+    canvas.installEventFilter(&painted);
+    action(toolbar);
+    QTRY_VERIFY(painted.region.contains(QPoint(0, canvas.height() - 1)));
 }
 
 void TestToolbar::scaled_style_data()
