@@ -159,11 +159,11 @@ struct X11HotkeyFacility::Watcher
     bool stopping = false;
     bool finished = false;
 
-    Watcher(xcb_connection_t *connection, xcb_window_t root, int wake_fd)
-        : connection(connection)
-        , root(root)
-        , symbols(xcb_key_symbols_alloc(connection))
-        , wake_fd(wake_fd)
+    Watcher(xcb_connection_t *x_connection, xcb_window_t root_window, int wake_descriptor)
+        : connection(x_connection)
+        , root(root_window)
+        , symbols(xcb_key_symbols_alloc(x_connection))
+        , wake_fd(wake_descriptor)
     {}
 
     ~Watcher()
@@ -355,8 +355,8 @@ struct X11HotkeyFacility::Watcher
     }
 };
 
-X11HotkeyFacility::X11HotkeyFacility(std::unique_ptr<Watcher> watcher)
-    : watcher(std::move(watcher))
+X11HotkeyFacility::X11HotkeyFacility(std::unique_ptr<Watcher> running)
+    : watcher(std::move(running))
 {}
 
 X11HotkeyFacility::~X11HotkeyFacility() = default;

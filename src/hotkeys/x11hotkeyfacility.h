@@ -20,7 +20,7 @@ public:
 private:
     struct Watcher;
 
-    explicit X11HotkeyFacility(std::unique_ptr<Watcher> watcher);
+    explicit X11HotkeyFacility(std::unique_ptr<Watcher> running);
 
     std::unique_ptr<Watcher> watcher;
 };

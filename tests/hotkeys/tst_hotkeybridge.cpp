@@ -16,8 +16,8 @@ namespace {
 class FakeFacility : public HotkeyFacility
 {
 public:
-    explicit FakeFacility(std::map<QString, QString> refused = {})
-        : refused(std::move(refused))
+    explicit FakeFacility(std::map<QString, QString> refusals = {})
+        : refused(std::move(refusals))
     {}
 
     std::optional<QString> register_hotkey(const QString &combination, Repeat repeat,
