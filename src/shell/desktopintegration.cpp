@@ -7,6 +7,7 @@
 #endif
 
 #include <QGuiApplication>
+#include <QWidget>
 
 std::unique_ptr<DesktopIntegration> DesktopIntegration::create()
 {
@@ -15,4 +16,9 @@ std::unique_ptr<DesktopIntegration> DesktopIntegration::create()
         return std::make_unique<X11Desktop>();
 #endif
     return std::make_unique<NullDesktop>();
+}
+
+void DesktopIntegration::set_pass_through(QWidget *widget, bool pass_through)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, pass_through);
 }

@@ -8,9 +8,9 @@
 class QWidget;
 
 // What the overlay needs from the windowing system beyond plain Qt: limiting
-// where its window takes pointer input, and knowing whether translucent
-// windows are composited. Each platform has an implementation of its own; the
-// one for the running platform is chosen once at start.
+// where its window takes pointer input, letting input pass through its
+// drawing surface, and knowing whether translucent windows are composited. Each platform has an
+// implementation of its own; the one for the running platform is chosen once at start.
 class DesktopIntegration
 {
 public:
@@ -28,4 +28,10 @@ public:
     // True when the platform is known to lack what draws translucent windows,
     // so that the overlay would darken the screen instead of showing it.
     virtual bool compositor_missing() const = 0;
+
+    // Lets pointer input pass through a widget's pixels, or takes it again.
+    // Where fully transparent pixels of a translucent window take input (X11,
+    // Wayland), the widget is made transparent for mouse events; a platform
+    // whose transparent pixels already pass input leaves the widget alone.
+    virtual void set_pass_through(QWidget *widget, bool pass_through);
 };
