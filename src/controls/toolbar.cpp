@@ -432,6 +432,7 @@ bool Toolbar::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: // the second press of a quick click-then-drag
         _drag_start(static_cast<QMouseEvent *>(event));
         return true;
     case QEvent::MouseMove:

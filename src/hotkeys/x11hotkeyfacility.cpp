@@ -1,5 +1,7 @@
 #include "hotkeys/x11hotkeyfacility.h"
 
+#include "hotkeys/nullhotkeyfacility.h"
+
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -359,33 +361,33 @@ X11HotkeyFacility::X11HotkeyFacility(std::unique_ptr<Watcher> watcher)
 
 X11HotkeyFacility::~X11HotkeyFacility() = default;
 
-HotkeyFacility::Loaded X11HotkeyFacility::load()
+std::unique_ptr<HotkeyFacility> X11HotkeyFacility::load()
 {
     int screen_number = 0;
     xcb_connection_t *connection = xcb_connect(nullptr, &screen_number);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
-        return {nullptr, no_display_failure()};
+        return std::make_unique<NullHotkeyFacility>(no_display_failure());
     }
     if (!can_read_keymap(connection)) {
         xcb_disconnect(connection);
-        return {nullptr, no_keymap_failure()};
+        return std::make_unique<NullHotkeyFacility>(no_keymap_failure());
     }
     const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_fd < 0) {
         xcb_disconnect(connection);
-        return {nullptr,
-                {QString(), QStringLiteral("Kein Ereigniskanal für den Hotkey-Thread"),
-                 QStringLiteral("Das System hat keine freien Dateideskriptoren mehr.")}};
+        return std::make_unique<NullHotkeyFacility>(HotkeyLoadFailure{
+            QString(), QStringLiteral("Kein Ereigniskanal für den Hotkey-Thread"),
+            QStringLiteral("Das System hat keine freien Dateideskriptoren mehr.")});
     }
     auto watcher = std::make_unique<Watcher>(
         connection, root_of(xcb_get_setup(connection), screen_number), wake_fd);
     Watcher *running = watcher.get();
     watcher->thread = std::thread([running] { running->run(); });
-    return {std::unique_ptr<HotkeyFacility>(new X11HotkeyFacility(std::move(watcher))), {}};
+    return std::unique_ptr<HotkeyFacility>(new X11HotkeyFacility(std::move(watcher)));
 }
 
-std::optional<QString> X11HotkeyFacility::register_hotkey(const QString &combination,
+std::optional<QString> X11HotkeyFacility::register_hotkey(const QString &combination, Repeat,
                                                           std::function<void()> callback)
 {
     const std::optional<Chord> chord = parse_chord(combination);

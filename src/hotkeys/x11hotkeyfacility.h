@@ -8,12 +8,13 @@ class X11HotkeyFacility : public HotkeyFacility
 {
 public:
     // Connects to the X display and reads the keyboard mapping; on success
-    // the watching thread is running.
-    static Loaded load();
+    // the watching thread is running. Otherwise the null facility with the
+    // reason.
+    static std::unique_ptr<HotkeyFacility> load();
 
     ~X11HotkeyFacility() override;
 
-    std::optional<QString> register_hotkey(const QString &combination,
+    std::optional<QString> register_hotkey(const QString &combination, Repeat repeat,
                                            std::function<void()> callback) override;
 
 private:

@@ -55,7 +55,6 @@ int main(int argc, char **argv)
 {
     prefer_x11(argc, argv);
     respect_work_area();
-    load_hotkey_facility();
     QApplication app(argc, argv);
     QApplication::setApplicationName(APP_NAME);
     QApplication::setApplicationVersion(APP_VERSION);
@@ -64,6 +63,7 @@ int main(int argc, char **argv)
     Overlay overlay(ini_path());
     overlay.show();
     report_missing_compositor(overlay);
-    install_hotkeys(overlay);
+    const std::unique_ptr<HotkeyFacility> hotkeys = HotkeyFacility::create();
+    install_hotkeys(overlay, *hotkeys);
     return QApplication::exec();
 }

@@ -20,10 +20,10 @@ public:
         : refused(std::move(refused))
     {}
 
-    std::optional<QString> register_hotkey(const QString &combination,
+    std::optional<QString> register_hotkey(const QString &combination, Repeat repeat,
                                            std::function<void()> callback) override
     {
-        registered.push_back({combination, std::move(callback)});
+        registered.push_back({combination, repeat, std::move(callback)});
         const auto it = refused.find(combination);
         if (it == refused.end())
             return std::nullopt;
