@@ -8,10 +8,13 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev
     libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev "${RUNTIME_PACKAGES[@]}")
 # A virtual X server with a compositor, for machines without a display and for tests.
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xcompmgr xdotool imagemagick x11-utils)
+# Wayland compositors nested on Xvfb, with XWayland, Qt's Wayland platform for
+# the native test window, and a session bus for KWin.
+WAYLAND_TEST_PACKAGES=(sway kwin-wayland xwayland qtwayland5 dbus)
 # Xorg with its dummy video driver gives the tests a desktop of two monitors;
 # the paint benchmark uses Google Benchmark.
 TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils
-    xserver-xorg-core xserver-xorg-video-dummy libbenchmark-dev)
+    xserver-xorg-core xserver-xorg-video-dummy libbenchmark-dev "${WAYLAND_TEST_PACKAGES[@]}")
 
 # ensure_packages NAME...: installs what is missing, or says how to.
 ensure_packages()
