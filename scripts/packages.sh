@@ -11,11 +11,15 @@ VIRTUAL_DISPLAY_PACKAGES=(xvfb xcompmgr xdotool imagemagick x11-utils)
 # cpack's Debian package: dpkg-shlibdeps works out the dependencies of the
 # binaries that file(1) finds.
 PACKAGE_BUILD_PACKAGES=(dpkg-dev file)
+# Wayland compositors nested on Xvfb, with XWayland, Qt's Wayland platform for
+# the native test window, and a session bus for KWin.
+WAYLAND_TEST_PACKAGES=(sway kwin-wayland xwayland qtwayland5 dbus)
 # Xorg with its dummy video driver gives the tests a desktop of two monitors;
 # the package test checks the package with Debian's validators.
 TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils
     xserver-xorg-core xserver-xorg-video-dummy
-    "${PACKAGE_BUILD_PACKAGES[@]}" desktop-file-utils appstream lintian)
+    "${PACKAGE_BUILD_PACKAGES[@]}" desktop-file-utils appstream lintian
+    "${WAYLAND_TEST_PACKAGES[@]}")
 # The paint benchmark uses Google Benchmark.
 BENCHMARK_PACKAGES=(libbenchmark-dev)
 
