@@ -11,6 +11,7 @@
 #include <QApplication>
 
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -50,7 +51,6 @@ int main(int argc, char **argv)
     TemporaryEnvironment toolkit_environment;
     toolkit_environment.set_default("QT_RELY_ON_NET_WORKAREA_ATOM", "1");
 
-    load_hotkey_facility();
     QApplication app(application_arguments.count, application_arguments.pointers.data());
     toolkit_environment.restore();
     QApplication::setApplicationName(APP_NAME);
@@ -59,7 +59,8 @@ int main(int argc, char **argv)
 
     Overlay overlay(ini_path());
     overlay.show();
-    install_hotkeys(overlay);
+    const std::unique_ptr<HotkeyFacility> hotkeys = HotkeyFacility::create();
+    install_hotkeys(overlay, *hotkeys);
     CompositorNotice compositor_notice(*overlay.desktop, std::cout);
     compositor_notice.start();
     return QApplication::exec();
