@@ -1,5 +1,7 @@
 #include "config/settings.h"
 #include "hotkeys/hotkeysetup.h"
+#include "ipc/instanceclaim.h"
+#include "ipc/sessionbus.h"
 #include "shell/appinfo.h"
 #include "shell/overlay.h"
 
@@ -56,14 +58,19 @@ int main(int argc, char **argv)
     prefer_x11(argc, argv);
     respect_work_area();
     load_hotkey_facility();
+    SessionBus::decide();
     QApplication app(argc, argv);
     QApplication::setApplicationName(APP_NAME);
     QApplication::setApplicationVersion(APP_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);
+    const auto instance = InstanceClaim::create();
+    if (instance->defer_to_running())
+        return 0;
 
     Overlay overlay(ini_path());
     overlay.show();
     report_missing_compositor(overlay);
     install_hotkeys(overlay);
+    instance->serve(overlay);
     return QApplication::exec();
 }
