@@ -23,8 +23,10 @@ struct ToolbarFixture
 
     QString ini() const { return dir.filePath(QStringLiteral("settings.ini")); }
 
+    // Only before start: a running toolbar has read its file already.
     void store(const QByteArray &content)
     {
+        QVERIFY2(!overlay, "the toolbar has started already");
         QFile file(ini());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[General]\n" + content);
