@@ -1,3 +1,4 @@
+// The overlay window: geometry over all screens, the toolbar's home, the two modes, hiding.
 #include "shell/overlay.h"
 
 #include "annotation/canvas.h"

@@ -1,3 +1,4 @@
+// The overlay: the one top-level window, with the canvas and the toolbar.
 #pragma once
 
 #include "shell/desktopintegration.h"
