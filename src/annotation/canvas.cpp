@@ -619,3 +619,25 @@ void Canvas::_draw_laser_trail(QPainter &painter)
     painter.setBrush(with_opacity(base, tip_opacity));
     painter.drawEllipse(head.pos, current_width * 0.9, current_width * 0.9);
 }
+
+void Canvas::shift_by(const QPointF &offset)
+{
+    const auto shifted = [&offset](Shape shape) {
+        for (QPointF &point : shape.points)
+            point += offset;
+        shape.p0 += offset;
+        shape.p1 += offset;
+        return shape;
+    };
+    for (Shape &shape : shapes)
+        shape = shifted(shape);
+    if (live_shape)
+        live_shape = shifted(*live_shape);
+    start_pos += offset;
+    for (QPointF &point : freehand_points)
+        point += offset;
+    ++_capture; // the captured stroke's extent is measured afresh
+    for (LaserPoint &sample : laser_trail)
+        sample.pos += offset;
+    update();
+}

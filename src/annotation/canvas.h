@@ -49,6 +49,11 @@ public:
 
     MonotonicClock clock = steady_seconds;
 
+    // Moves everything drawn, the shape under construction and the laser trail
+    // by the offset, so that they keep their place on the desktop when the
+    // canvas's origin moves (a screen added left of or above the others).
+    void shift_by(const QPointF &offset);
+
     Shape _build_shape(const QPointF &p0, const QPointF &p1) const;
     void _draw_shape(QPainter &painter, const Shape &shape, double opacity) const;
     void _draw_laser_trail(QPainter &painter);
