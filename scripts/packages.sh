@@ -9,9 +9,12 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev
 # A virtual X server with a compositor, for machines without a display and for tests.
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xcompmgr xdotool imagemagick x11-utils)
 # Xorg with its dummy video driver gives the tests a desktop of two monitors;
-# the paint benchmark uses Google Benchmark.
+# the paint benchmark uses Google Benchmark. The bus tests start their own
+# dbus-daemon and call it with busctl (systemd) and gdbus (libglib2.0-bin), as
+# the README does; dbus-x11 brings the launcher that the program must not start.
 TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils
-    xserver-xorg-core xserver-xorg-video-dummy libbenchmark-dev)
+    xserver-xorg-core xserver-xorg-video-dummy libbenchmark-dev
+    dbus-daemon systemd libglib2.0-bin dbus-x11)
 
 # ensure_packages NAME...: installs what is missing, or says how to.
 ensure_packages()
