@@ -214,14 +214,14 @@ void TestSettings::written_values_survive_restart()
     const QStringList palette = {"#ff3b30", "#abcdef", "#34c759", "#4f8cff", "#ffffff"};
     {
         Settings settings(ini());
-        settings.write(COLOR_KEY, "#abcdef");
-        settings.write(WIDTH_SETTING.key, 11);
-        settings.write(FADE_SETTING.key, 15);
-        settings.write(RADIUS_SETTING.key, 0);
-        settings.write(FADE_ENABLED_KEY, false);
-        settings.write(TOOL_KEY, "circle");
+        settings.write(Setting::Color, "#abcdef");
+        settings.write(Setting::Width, 11);
+        settings.write(Setting::Fade, 15);
+        settings.write(Setting::Radius, 0);
+        settings.write(Setting::FadeEnabled, false);
+        settings.write(Setting::Tool, "circle");
         settings.save_palette(palette);
-        settings.write(UI_ZOOM_SETTING.key, 170);
+        settings.write(Setting::UiZoom, 170);
         // Flushed at once: the file holds the values before the object goes away.
         const QByteArray text = read_file(ini());
         QVERIFY2(text.contains("palette=\"#ff3b30,#abcdef,#34c759,#4f8cff,#ffffff\"\n"), text);
@@ -244,7 +244,7 @@ void TestSettings::unchanged_value_is_written_again()
     write_file(ini(), "[General]\ntool=rect\n");
     Settings settings(ini());
     QFile::remove(ini());
-    settings.write(TOOL_KEY, "rect");
+    settings.write(Setting::Tool, "rect");
     QVERIFY2(read_file(ini()).contains("tool=rect\n"), read_file(ini()));
 }
 
@@ -257,14 +257,14 @@ void TestSettings::failed_write_prints_one_notice()
 
     const QByteArray good = capture_stdout(dir->filePath("good.txt"), [&] {
         Settings settings(ini());
-        settings.write(WIDTH_SETTING.key, 6);
+        settings.write(Setting::Width, 6);
     });
     QCOMPARE(good, QByteArray());
 
     const QByteArray printed = capture_stdout(dir->filePath("out.txt"), [&] {
         Settings settings(path);
-        settings.write(WIDTH_SETTING.key, 6);
-        settings.write(TOOL_KEY, "arrow");
+        settings.write(Setting::Width, 6);
+        settings.write(Setting::Tool, "arrow");
         settings.save_palette(COLORS);
     });
     const QString text = QString::fromUtf8(printed);
