@@ -2,8 +2,11 @@
 
 #include "hotkeys/hotkeyfacility.h"
 
-// Global hotkeys on X11: passive key grabs on the root window, watched by a
-// thread of its own with its own connection to the X server.
+class X11HotkeyWatcher;
+
+// Global hotkeys on X11: passive key grabs on the root window of the display
+// the application uses, watched by a thread of its own with its own
+// connection to the X server.
 class X11HotkeyFacility : public HotkeyFacility
 {
 public:
@@ -18,9 +21,7 @@ public:
                                            std::function<void()> callback) override;
 
 private:
-    struct Watcher;
+    X11HotkeyFacility();
 
-    explicit X11HotkeyFacility(std::unique_ptr<Watcher> watcher);
-
-    std::unique_ptr<Watcher> watcher;
+    std::unique_ptr<X11HotkeyWatcher> watcher;
 };

@@ -107,6 +107,7 @@ launch_app()
 {
     mkdir -p "$WORK/app"
     cp "$APP_SOURCE" "$WORK/app/vellimark"
+    rm -f "$WORK/app/stdout" "$WORK/app/stderr"
     (cd "$WORK/app" && exec env "$@" ./vellimark >stdout 2>stderr) &
     APP_PID=$!
     PIDS+=($APP_PID)
