@@ -209,6 +209,8 @@ void TestOverlay::pass_through_is_left_to_the_desktop()
     overlay.toggle_click_through();
     QCOMPARE(record->pass_through, (QVector<bool>{true, false}));
     QVERIFY(!overlay.canvas->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
 // With nothing moving the canvas's timer sleeps, so the switch asks for the
 // repaint that shows the new backdrop.
 void TestOverlay::mode_switch_repaints_a_sleeping_canvas()
