@@ -1,22 +1,18 @@
 #include "config/settings.h"
 
-#include <QCoreApplication>
-#include <QDir>
-
-#include <iostream>
+#include "config/settingslocation.h"
+#include "config/storedvalue.h"
 
 const QStringList COLORS =
     QString::fromLatin1(setting_spec(Setting::Palette).fallback).split(QLatin1Char(','));
 
 QString ini_path()
 {
-    static const QString path =
-        QDir(QCoreApplication::applicationDirPath()).filePath("Vellimark_einstellungen.ini");
-    return path;
+    return settings_location().path;
 }
 
 Settings::Settings(const QString &path)
-    : _settings(path, QSettings::IniFormat)
+    : _settings(path, starting_values_for(path))
 {}
 
 QString Settings::path() const
@@ -38,12 +34,8 @@ QString Settings::_read_text(Setting setting) const
 int Settings::read_int(Setting setting) const
 {
     const SettingSpec &spec = setting_spec(setting);
-    const int fallback = QByteArray(spec.fallback).toInt();
-    bool ok = false;
-    int value = _settings.value(spec.key, fallback).toInt(&ok);
-    if (!ok)
-        value = fallback;
-    return spec.clamp(value);
+    return clamped_whole_number(_settings.value(spec.key), QByteArray(spec.fallback).toInt(),
+                                spec.low, spec.high);
 }
 
 QString Settings::color() const
@@ -73,12 +65,8 @@ int Settings::ui_zoom() const
 
 bool Settings::fade_enabled() const
 {
-    const QString text = _read_text(Setting::FadeEnabled).trimmed().toLower();
-    if (text == QLatin1String("true") || text == QLatin1String("1"))
-        return true;
-    if (text == QLatin1String("false") || text == QLatin1String("0"))
-        return false;
-    return qstrcmp(setting_spec(Setting::FadeEnabled).fallback, "true") == 0;
+    const SettingSpec &spec = setting_spec(Setting::FadeEnabled);
+    return _settings.value(spec.key, QString::fromLatin1(spec.fallback)).toBool();
 }
 
 QString Settings::tool() const
@@ -103,25 +91,9 @@ void Settings::write(Setting setting, const QVariant &value)
 {
     _settings.setValue(setting_spec(setting).key, value);
     _settings.sync();
-    if (_settings.status() == QSettings::AccessError)
-        _report_failed_write();
 }
 
 void Settings::save_palette(const QStringList &colors)
 {
     write(Setting::Palette, colors.join(','));
-}
-
-// The new value stays in effect for this run; the user hears once that it
-// will not survive a restart.
-void Settings::_report_failed_write()
-{
-    if (_failure_reported)
-        return;
-    _failure_reported = true;
-    const QString notice =
-        QStringLiteral("Hinweis: Einstellungen konnten nicht in '%1' gespeichert "
-                       "werden – Änderungen gelten nur bis zum Programmende.")
-            .arg(QDir::toNativeSeparators(path()));
-    std::cout << notice.toStdString() << std::endl;
 }

@@ -4,8 +4,8 @@
 // limits, and the object that reads and writes them.
 
 #include "annotation/tools.h"
+#include "config/settingsfile.h"
 
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,8 +13,9 @@
 #include <array>
 #include <cstddef>
 
-// The settings file beside the executable. Fixed at its first call, which
-// happens after the application object exists.
+// The settings file: beside the executable, or the user's own when that
+// folder is not writable (settingslocation.h). Fixed at its first call,
+// which happens after the application object exists.
 QString ini_path();
 
 enum class Setting
@@ -97,7 +98,7 @@ extern const QStringList COLORS;
 
 // The one place that knows the keys of the settings file, their defaults and
 // limits. Reading never writes: values corrected here stay in the file as
-// they are. Every write is flushed at once.
+// they are. Every write is handed to the file's writer at once.
 class Settings
 {
 public:
@@ -119,14 +120,14 @@ public:
     // Sets the key and flushes the file, also when the value is unchanged.
     void write(Setting setting, const QVariant &value);
     void save_palette(const QStringList &colors);
+    // Returns when every write so far has reached the file.
+    void wait_until_written() { _settings.wait_until_written(); }
 
 private:
     // Clamped to the setting's bounds; the default when the stored text is
     // not a whole number.
     int read_int(Setting setting) const;
     QString _read_text(Setting setting) const;
-    void _report_failed_write();
 
-    QSettings _settings;
-    bool _failure_reported = false;
+    SettingsFile _settings;
 };

@@ -6,6 +6,7 @@
 
 #include "annotation/canvas.h"
 #include "annotation/tools.h"
+#include "config/settings.h"
 #include "controls/palettebutton.h"
 #include "controls/toolbar.h"
 #include "shell/overlay.h"
@@ -39,15 +40,24 @@ struct ToolbarFixture
         file.write("[General]\n" + content);
     }
 
+    // Settings are written on a thread of their own.
+    void wait_until_written() const
+    {
+        if (overlay)
+            overlay->toolbar->settings->wait_until_written();
+    }
+
     // The file's bytes; empty when there is no file.
     QByteArray file_bytes() const
     {
+        wait_until_written();
         QFile file(ini());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QVariant stored(const QString &key) const
     {
+        wait_until_written();
         return QSettings(ini(), QSettings::IniFormat).value(key);
     }
 
