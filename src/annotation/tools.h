@@ -44,15 +44,12 @@ constexpr const ToolEntry &tool_entry(Tool tool)
     return TOOLS[static_cast<std::size_t>(tool)];
 }
 
-constexpr bool tool_rows_in_enum_order()
-{
-    for (std::size_t row = 0; row < TOOLS.size(); ++row) {
-        if (static_cast<std::size_t>(TOOLS[row].tool) != row)
-            return false;
-    }
-    return true;
-}
-static_assert(tool_rows_in_enum_order(), "tool_entry looks rows up by their Tool value");
+// tool_entry looks rows up by their position.
+static_assert(tool_entry(Tool::Freehand).tool == Tool::Freehand &&
+              tool_entry(Tool::Rect).tool == Tool::Rect &&
+              tool_entry(Tool::Circle).tool == Tool::Circle &&
+              tool_entry(Tool::Arrow).tool == Tool::Arrow &&
+              tool_entry(Tool::Laser).tool == Tool::Laser);
 
 inline QString tool_name(Tool tool)
 {

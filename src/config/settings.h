@@ -70,15 +70,15 @@ constexpr const SettingSpec &setting_spec(Setting setting)
     return SETTINGS[static_cast<std::size_t>(setting)];
 }
 
-constexpr bool setting_rows_in_enum_order()
-{
-    for (std::size_t row = 0; row < SETTINGS.size(); ++row) {
-        if (static_cast<std::size_t>(SETTINGS[row].setting) != row)
-            return false;
-    }
-    return true;
-}
-static_assert(setting_rows_in_enum_order(), "setting_spec looks rows up by their Setting value");
+// setting_spec looks rows up by their position.
+static_assert(setting_spec(Setting::Color).setting == Setting::Color &&
+              setting_spec(Setting::Width).setting == Setting::Width &&
+              setting_spec(Setting::Fade).setting == Setting::Fade &&
+              setting_spec(Setting::Radius).setting == Setting::Radius &&
+              setting_spec(Setting::FadeEnabled).setting == Setting::FadeEnabled &&
+              setting_spec(Setting::Tool).setting == Setting::Tool &&
+              setting_spec(Setting::Palette).setting == Setting::Palette &&
+              setting_spec(Setting::UiZoom).setting == Setting::UiZoom);
 
 constexpr bool starts_with(const char *text, const char *prefix)
 {
