@@ -6,8 +6,10 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
+source "$ROOT/scripts/packages.sh"
 
-cmake -S "$ROOT" -B "$BUILD" -DVELLIMARK_TESTS=ON >/dev/null
+ensure_packages "${BUILD_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" "${BENCHMARK_PACKAGES[@]}"
+cmake -S "$ROOT" -B "$BUILD" -DVELLIMARK_TESTS=ON -DVELLIMARK_BENCHMARK=ON >/dev/null
 cmake --build "$BUILD" -j2 --target paint_bench vellimark xclose >/dev/null
 
 echo "== Paints into an image (offscreen) =="

@@ -2,31 +2,14 @@
 # Starts Vellimark in a virtual X server with a compositor over a painted
 # desktop, draws a few annotations with the mouse and saves a screenshot.
 # Usage: demo.sh VELLIMARK_BINARY OUTPUT.png
-set -euo pipefail
-BINARY=$1
 OUTPUT=$2
-WIDTH=1280
-HEIGHT=720
-WORK=$(mktemp -d)
-PIDS=()
-cleanup()
-{
-    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../tests/e2e/lib.sh" "$1"
 
-mkfifo "$WORK/displayfd"
-Xvfb -displayfd 3 -screen 0 "${WIDTH}x${HEIGHT}x24" -noreset -nolisten tcp 3>"$WORK/displayfd" 2>/dev/null &
-PIDS+=($!)
-read -r -t 10 number <"$WORK/displayfd"
-export DISPLAY=":$number"
-xcompmgr 2>/dev/null &
-PIDS+=($!)
+start_x 1280 720
+start_compositor
 
 # A desktop to draw on: a soft gradient with a few "windows".
-/usr/bin/convert -size "${WIDTH}x${HEIGHT}" gradient:'#3a6186'-'#89253e' \
+/usr/bin/convert -size "${SCREEN_W}x${SCREEN_H}" gradient:'#3a6186'-'#89253e' \
     -fill '#f4f4f4' -draw 'roundrectangle 120,110 700,560 10,10' \
     -fill '#dfe6ee' -draw 'rectangle 120,110 700,150' \
     -fill '#2b2b2b' -draw 'roundrectangle 760,220 1180,620 10,10' \
@@ -37,27 +20,17 @@ display -geometry "+0+0" -backdrop "$WORK/desktop.png" 2>/dev/null &
 PIDS+=($!)
 sleep 0.5
 
-mkdir "$WORK/app"
-cp "$BINARY" "$WORK/app/vellimark"
+mkdir -p "$WORK/app"
 # Shapes hold for the longest time, so none fades before the screenshot.
 printf '[General]\nfade=15\n' >"$WORK/app/Vellimark_einstellungen.ini"
-(cd "$WORK/app" && exec ./vellimark) &
-PIDS+=($!)
-timeout 10 xdotool search --sync --onlyvisible --classname vellimark >/dev/null
-sleep 1 # the hotkeys are grabbed just after the window appears
+start_app
+sleep 0.7 # the hotkeys are grabbed just after the window appears
 
-drag()
-{
-    xdotool mousemove "$1" "$2" mousedown 1
-    for ((i = 1; i <= 12; i++)); do
-        xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12))
-    done
-    xdotool mouseup 1
-}
 key() { xdotool key --clearmodifiers "$1"; sleep 0.2; }
 # wave X Y STEPS: a freehand zigzag to the right.
 wave()
 {
+    local i
     for ((i = 0; i <= $3; i++)); do
         xdotool mousemove $(($1 + i * 11)) $(($2 + (i % 8 < 4 ? i % 4 : 4 - i % 4) * 8))
     done
@@ -66,13 +39,13 @@ wave()
 # Each drawing first picks its tool and colour, the way a macro tool would.
 key ctrl+alt+r
 key ctrl+alt+1
-drag 150 180 660 360
+drag 150 180 660 360 12
 key ctrl+alt+p
 key ctrl+alt+2
-drag 980 160 730 300
+drag 980 160 730 300 12
 key ctrl+alt+k
 key ctrl+alt+3
-drag 800 420 1140 600
+drag 800 420 1140 600 12
 key ctrl+alt+f
 key ctrl+alt+4
 xdotool mousemove 180 480 mousedown 1

@@ -1,10 +1,9 @@
 #include "config/settings.h"
 
+#include "config/storedvalue.h"
+
 #include <QCoreApplication>
 #include <QDir>
-
-#include <algorithm>
-#include <iostream>
 
 const QStringList COLORS = {QStringLiteral("#ff3b30"), QStringLiteral("#ffcc00"),
                             QStringLiteral("#34c759"), QStringLiteral("#4f8cff"),
@@ -22,7 +21,7 @@ QString ini_path()
 }
 
 Settings::Settings(const QString &path)
-    : _settings(path, QSettings::IniFormat)
+    : _settings(path)
 {}
 
 QString Settings::path() const
@@ -42,11 +41,8 @@ QString Settings::_read_text(const char *key, const QString &fallback) const
 
 int Settings::read_int(const IntSetting &setting) const
 {
-    bool ok = false;
-    int value = _settings.value(setting.key, setting.fallback).toInt(&ok);
-    if (!ok)
-        value = setting.fallback;
-    return std::max(setting.low, std::min(setting.high, value));
+    return clamped_whole_number(_settings.value(setting.key), setting.fallback, setting.low,
+                                setting.high);
 }
 
 QString Settings::color() const
@@ -76,12 +72,7 @@ int Settings::ui_zoom() const
 
 bool Settings::fade_enabled() const
 {
-    const QString text = _read_text(FADE_ENABLED_KEY, QString()).trimmed().toLower();
-    if (text == QLatin1String("true") || text == QLatin1String("1"))
-        return true;
-    if (text == QLatin1String("false") || text == QLatin1String("0"))
-        return false;
-    return DEFAULT_FADE_ENABLED;
+    return _settings.value(FADE_ENABLED_KEY, DEFAULT_FADE_ENABLED).toBool();
 }
 
 QString Settings::tool() const
@@ -105,25 +96,9 @@ void Settings::write(const QString &key, const QVariant &value)
 {
     _settings.setValue(key, value);
     _settings.sync();
-    if (_settings.status() == QSettings::AccessError)
-        _report_failed_write();
 }
 
 void Settings::save_palette(const QStringList &colors)
 {
     write(PALETTE_KEY, colors.join(','));
-}
-
-// The new value stays in effect for this run; the user hears once that it
-// will not survive a restart.
-void Settings::_report_failed_write()
-{
-    if (_failure_reported)
-        return;
-    _failure_reported = true;
-    const QString notice =
-        QStringLiteral("Hinweis: Einstellungen konnten nicht in '%1' gespeichert "
-                       "werden – Änderungen gelten nur bis zum Programmende.")
-            .arg(QDir::toNativeSeparators(path()));
-    std::cout << notice.toStdString() << std::endl;
 }

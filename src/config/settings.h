@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSettings>
+#include "config/settingsfile.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,7 +39,7 @@ inline constexpr bool DEFAULT_FADE_ENABLED = true;
 
 // The one place that knows the keys of the settings file, their defaults and
 // limits. Reading never writes: values corrected here stay in the file as
-// they are. Every write is flushed at once.
+// they are. Every write is handed to the file's writer at once.
 class Settings
 {
 public:
@@ -60,6 +61,8 @@ public:
     // Sets the key and flushes the file, also when the value is unchanged.
     void write(const QString &key, const QVariant &value);
     void save_palette(const QStringList &colors);
+    // Returns when every write so far has reached the file.
+    void wait_until_written() { _settings.wait_until_written(); }
 
     // Clamped to the setting's bounds; the default when the stored text is
     // not a whole number.
@@ -67,8 +70,6 @@ public:
 
 private:
     QString _read_text(const char *key, const QString &fallback) const;
-    void _report_failed_write();
 
-    QSettings _settings;
-    bool _failure_reported = false;
+    SettingsFile _settings;
 };

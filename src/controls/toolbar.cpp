@@ -138,6 +138,7 @@ Toolbar::Toolbar(Canvas *canvas_, Overlay *overlay_, const QString &settings_pat
     canvas->current_radius = stored_radius;
     canvas->fade_enabled = stored_fade_enabled;
     canvas->current_tool = stored_tool;
+    canvas->update();
 
     _take_base_styles();
     zoom_percent = settings->read_int(UI_ZOOM_SETTING);
@@ -343,18 +344,21 @@ void Toolbar::_save_palette()
 void Toolbar::_set_tool(const QString &name)
 {
     canvas->current_tool = name;
+    canvas->update();
     settings->write(QString::fromLatin1(TOOL_KEY), name);
 }
 
 void Toolbar::_set_color(const QString &hexcolor)
 {
     canvas->current_color = QColor(hexcolor);
+    canvas->update();
     settings->write(QString::fromLatin1(COLOR_KEY), hexcolor);
 }
 
 void Toolbar::_set_width(int value)
 {
     canvas->current_width = value;
+    canvas->update();
     settings->write(QString::fromLatin1(WIDTH_SETTING.key), value);
 }
 
@@ -362,12 +366,14 @@ void Toolbar::_set_fade(double value)
 {
     const int seconds = std::clamp(int(value), FADE_SETTING.low, FADE_SETTING.high);
     canvas->fade_seconds = seconds;
+    canvas->update();
     settings->write(QString::fromLatin1(FADE_SETTING.key), seconds);
 }
 
 void Toolbar::_set_fade_enabled(bool enabled)
 {
     canvas->fade_enabled = enabled;
+    canvas->update();
     fade_toggle->setChecked(enabled);
     settings->write(QString::fromLatin1(FADE_ENABLED_KEY), enabled);
 }
@@ -375,18 +381,22 @@ void Toolbar::_set_fade_enabled(bool enabled)
 void Toolbar::_set_radius(int value)
 {
     canvas->current_radius = value;
+    canvas->update();
     settings->write(QString::fromLatin1(RADIUS_SETTING.key), value);
 }
 
 void Toolbar::_undo()
 {
-    if (!canvas->shapes.isEmpty())
-        canvas->shapes.removeLast();
+    if (canvas->shapes.isEmpty())
+        return;
+    canvas->shapes.removeLast();
+    canvas->update();
 }
 
 void Toolbar::_clear()
 {
     canvas->shapes = {};
+    canvas->update();
 }
 
 void Toolbar::trigger_tool(const QString &name)
@@ -432,6 +442,7 @@ bool Toolbar::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: // the second press of a quick click-then-drag
         _drag_start(static_cast<QMouseEvent *>(event));
         return true;
     case QEvent::MouseMove:

@@ -1,16 +1,38 @@
+// The choice of the hotkey facility for this run.
+
 #include "hotkeys/hotkeyfacility.h"
+
+#include "hotkeys/nullhotkeyfacility.h"
 
 #ifdef VELLIMARK_X11_HOTKEYS
 #include "hotkeys/x11hotkeyfacility.h"
 #endif
 
-HotkeyFacility::Loaded HotkeyFacility::load()
+HotkeyFacility::HotkeyFacility()
 {
+    qRegisterMetaType<std::vector<HotkeyFailure>>();
+}
+
+std::unique_ptr<HotkeyFacility> HotkeyFacility::create()
+{
+    // The facilities of this build are tried in turn: the first that can serve
+    // keeps the whole run; when none can, the last one tried says why.
+    std::unique_ptr<HotkeyFacility> facility;
+    const auto try_next = [&facility](std::unique_ptr<HotkeyFacility> (*load)()) {
+        if (!facility || facility->unavailable())
+            facility = load();
+    };
 #ifdef VELLIMARK_X11_HOTKEYS
-    return X11HotkeyFacility::load();
-#else
-    return {nullptr,
-            {QString(), QStringLiteral("Keine Hotkey-Schnittstelle für dieses System"),
-             QStringLiteral("Globale Hotkeys gibt es hier nicht.")}};
+    try_next(&X11HotkeyFacility::load);
 #endif
+    if (!facility)
+        facility = std::make_unique<NullHotkeyFacility>(HotkeyLoadFailure{
+            QString(), QStringLiteral("Keine Hotkey-Schnittstelle für dieses System"),
+            QStringLiteral("Globale Hotkeys gibt es hier nicht.")});
+    return facility;
+}
+
+std::optional<HotkeyLoadFailure> HotkeyFacility::unavailable() const
+{
+    return std::nullopt;
 }

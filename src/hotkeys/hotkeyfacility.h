@@ -1,37 +1,21 @@
 #pragma once
 
+// The desktop's system-wide hotkey service as the program sees it: the
+// interface each platform implements, the records of what went wrong, and the
+// choice of the implementation for this run.
+
+#include <QMetaType>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
-struct HotkeyLoadFailure;
-
-// The desktop's system-wide hotkey service, behind which each platform has
-// its own implementation (X11 on Linux). A registration lasts for the life of
-// the facility; callbacks run on the facility's own thread, never on the GUI
-// thread.
-class HotkeyFacility
-{
-public:
-    struct Loaded;
-
-    virtual ~HotkeyFacility() = default;
-
-    // Tried once at program start, before the application object exists.
-    static Loaded load();
-
-    // Grabs a combination such as "ctrl+alt+plus" desktop-wide. Returns the
-    // error text when this one combination cannot be registered (the text
-    // may be empty), nothing on success.
-    virtual std::optional<QString> register_hotkey(const QString &combination,
-                                                   std::function<void()> callback) = 0;
-};
-
-// Why loading failed, for the notice on standard output: the package whose
-// absence was the cause (empty when no package is missing), the reason in
-// that case, and a short German instruction.
+// Why there are no global hotkeys, for the notice on standard output: the
+// package whose absence was the cause (empty when no package is missing), the
+// reason in that case, and a short German instruction.
 struct HotkeyLoadFailure
 {
     QString package;
@@ -39,8 +23,52 @@ struct HotkeyLoadFailure
     QString instruction;
 };
 
-struct HotkeyFacility::Loaded
+// A combination that is not grabbed, and why (the text may be empty).
+struct HotkeyFailure
 {
-    std::unique_ptr<HotkeyFacility> facility;
-    HotkeyLoadFailure failure;
+    QString combination;
+    QString error;
+};
+
+Q_DECLARE_METATYPE(std::vector<HotkeyFailure>)
+
+// Each platform has an implementation of its own (X11 on Linux) and a null one
+// stands in where none can serve; the one for this run is chosen once at start.
+// A registration lasts for the life of the facility; callbacks run on the
+// facility's own thread, never on the GUI thread.
+class HotkeyFacility : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Whether a combination held down acts again with each key repeat.
+    enum class Repeat
+    {
+        OncePerPress,
+        WhileHeld
+    };
+
+    HotkeyFacility();
+
+    // Called once the application object has opened its display, so that the
+    // keys are taken on the display the program's windows are on. Never null:
+    // without a platform facility, the null one says why.
+    static std::unique_ptr<HotkeyFacility> create();
+
+    // Why this run has no global hotkeys; nothing when combinations can be
+    // registered.
+    virtual std::optional<HotkeyLoadFailure> unavailable() const;
+
+    // Takes a combination such as "ctrl+alt+plus" desktop-wide. Returns the
+    // error text when it cannot be taken now (the text may be empty), nothing
+    // on success. The facility keeps every registration, also a refused one,
+    // and takes it again when the keyboard changes.
+    virtual std::optional<QString> register_hotkey(const QString &combination, Repeat repeat,
+                                                   std::function<void()> callback) = 0;
+
+signals:
+    // Registered combinations that worked and no longer do, for instance after
+    // a keyboard mapping change. Emitted on the facility's thread, so receivers
+    // on the GUI thread get it queued.
+    void hotkeys_lost(const std::vector<HotkeyFailure> &lost);
 };

@@ -1,8 +1,9 @@
+// The hotkey set-up of the start and its notices.
+
 #include "hotkeys/hotkeysetup.h"
 
 #include "controls/toolbar.h"
 #include "hotkeys/hotkeybridge.h"
-#include "hotkeys/hotkeyfacility.h"
 #include "hotkeys/shortcuts.h"
 #include "shell/overlay.h"
 
@@ -10,16 +11,7 @@
 
 #include <iostream>
 
-bool HOTKEYS_AVAILABLE = false;
-
 namespace {
-
-// Lives until the process ends; its destructor stops the facility's thread.
-HotkeyFacility::Loaded &loaded_facility()
-{
-    static HotkeyFacility::Loaded loaded;
-    return loaded;
-}
 
 // Never destroyed: the registered callbacks refer to it until the process ends.
 HotkeyBridge *bridge_instance = nullptr;
@@ -31,22 +23,16 @@ void print_line(const QString &line)
 
 } // namespace
 
-void load_hotkey_facility()
+void install_hotkeys(Overlay &overlay, HotkeyFacility &facility)
 {
-    loaded_facility() = HotkeyFacility::load();
-    HOTKEYS_AVAILABLE = loaded_facility().facility != nullptr;
-}
-
-void install_hotkeys(Overlay &overlay)
-{
-    if (!HOTKEYS_AVAILABLE) {
-        print_line(missing_facility_notice(loaded_facility().failure));
+    if (const std::optional<HotkeyLoadFailure> reason = facility.unavailable()) {
+        print_line(missing_facility_notice(*reason));
         return;
     }
     bridge_instance = new HotkeyBridge;
     connect_hotkeys(bridge_instance, overlay);
-    print_failure_notice(
-        register_hotkeys(*loaded_facility().facility, hotkey_registrations(bridge_instance)));
+    QObject::connect(&facility, &HotkeyFacility::hotkeys_lost, &facility, &print_failure_notice);
+    print_failure_notice(register_hotkeys(facility, hotkey_registrations(bridge_instance)));
 }
 
 void connect_hotkeys(HotkeyBridge *bridge, Overlay &overlay)
@@ -75,22 +61,27 @@ std::vector<HotkeyRegistration> hotkey_registrations(HotkeyBridge *bridge)
     const auto emit_signal = [bridge](void (HotkeyBridge::*signal)()) {
         return [bridge, signal] { emit(bridge->*signal)(); };
     };
+    // Stepping the width and undoing go on while the keys are held; a switch,
+    // quitting or a choice acts once however long the keys are held.
+    constexpr auto ONCE = HotkeyFacility::Repeat::OncePerPress;
+    constexpr auto HELD = HotkeyFacility::Repeat::WhileHeld;
     std::vector<HotkeyRegistration> list = {
-        {TOGGLE_CLICK_THROUGH_SHORTCUT, emit_signal(&HotkeyBridge::toggle_click_through)},
-        {TOGGLE_VISIBILITY_SHORTCUT, emit_signal(&HotkeyBridge::toggle_visibility)},
-        {TOGGLE_FADE_SHORTCUT, emit_signal(&HotkeyBridge::toggle_fade)},
-        {QUIT_SHORTCUT, emit_signal(&HotkeyBridge::quit_app)},
-        {UNDO_SHORTCUT, emit_signal(&HotkeyBridge::undo)},
-        {CLEAR_SHORTCUT, emit_signal(&HotkeyBridge::clear_all)},
-        {WIDTH_INCREASE_SHORTCUT, emit_signal(&HotkeyBridge::width_increase)},
-        {WIDTH_DECREASE_SHORTCUT, emit_signal(&HotkeyBridge::width_decrease)},
+        {TOGGLE_CLICK_THROUGH_SHORTCUT, ONCE, emit_signal(&HotkeyBridge::toggle_click_through)},
+        {TOGGLE_VISIBILITY_SHORTCUT, ONCE, emit_signal(&HotkeyBridge::toggle_visibility)},
+        {TOGGLE_FADE_SHORTCUT, ONCE, emit_signal(&HotkeyBridge::toggle_fade)},
+        {QUIT_SHORTCUT, ONCE, emit_signal(&HotkeyBridge::quit_app)},
+        {UNDO_SHORTCUT, HELD, emit_signal(&HotkeyBridge::undo)},
+        {CLEAR_SHORTCUT, ONCE, emit_signal(&HotkeyBridge::clear_all)},
+        {WIDTH_INCREASE_SHORTCUT, HELD, emit_signal(&HotkeyBridge::width_increase)},
+        {WIDTH_DECREASE_SHORTCUT, HELD, emit_signal(&HotkeyBridge::width_decrease)},
     };
     for (const ToolShortcut &entry : TOOL_SHORTCUTS) {
         const QString tool = QString::fromLatin1(entry.tool);
-        list.push_back({entry.combination, [bridge, tool] { emit bridge->select_tool(tool); }});
+        list.push_back(
+            {entry.combination, ONCE, [bridge, tool] { emit bridge->select_tool(tool); }});
     }
     for (int slot = 0; slot < int(COLOR_SHORTCUT_COMBOS.size()); ++slot) {
-        list.push_back({COLOR_SHORTCUT_COMBOS[size_t(slot)],
+        list.push_back({COLOR_SHORTCUT_COMBOS[size_t(slot)], ONCE,
                         [bridge, slot] { emit bridge->select_color_slot(slot); }});
     }
     return list;
@@ -101,8 +92,8 @@ std::vector<HotkeyFailure> register_hotkeys(HotkeyFacility &facility,
 {
     std::vector<HotkeyFailure> failures;
     for (const HotkeyRegistration &registration : registrations) {
-        if (const auto error =
-                facility.register_hotkey(registration.combination, registration.callback))
+        if (const auto error = facility.register_hotkey(registration.combination,
+                                                        registration.repeat, registration.callback))
             failures.push_back({registration.combination, *error});
     }
     return failures;

@@ -1,36 +1,28 @@
 #pragma once
 
+// The hotkey set-up of the start: the registration list, the connections of
+// the bridge's signals, and the notices about hotkeys that do not work.
+
+#include "hotkeys/hotkeyfacility.h"
+
 #include <QString>
 
 #include <functional>
 #include <vector>
 
 class HotkeyBridge;
-class HotkeyFacility;
 class Overlay;
-struct HotkeyLoadFailure;
-
-// Whether the global hotkey facility could be loaded. Fixed for the whole run
-// by load_hotkey_facility().
-extern bool HOTKEYS_AVAILABLE;
-
-// Tries the hotkey facility once; called before the application object exists.
-void load_hotkey_facility();
 
 // Connects a new bridge to the overlay, the toolbar and the application and
-// registers every combination, or prints why there are no global hotkeys.
-void install_hotkeys(Overlay &overlay);
+// registers every combination with the facility, or prints why there are no
+// global hotkeys. The facility must outlive the event loop.
+void install_hotkeys(Overlay &overlay, HotkeyFacility &facility);
 
 struct HotkeyRegistration
 {
     QString combination;
+    HotkeyFacility::Repeat repeat;
     std::function<void()> callback;
-};
-
-struct HotkeyFailure
-{
-    QString combination;
-    QString error;
 };
 
 void connect_hotkeys(HotkeyBridge *bridge, Overlay &overlay);
@@ -44,6 +36,7 @@ std::vector<HotkeyFailure> register_hotkeys(HotkeyFacility &facility,
                                             const std::vector<HotkeyRegistration> &registrations);
 
 // Prints the refused combinations on standard output; nothing when none was.
+// Also serves for combinations lost while the program runs.
 void print_failure_notice(const std::vector<HotkeyFailure> &failures);
 
 QString missing_facility_notice(const HotkeyLoadFailure &failure);

@@ -2,24 +2,26 @@
 
 #include "hotkeys/hotkeyfacility.h"
 
-// Global hotkeys on X11: passive key grabs on the root window, watched by a
-// thread of its own with its own connection to the X server.
+class X11HotkeyWatcher;
+
+// Global hotkeys on X11: passive key grabs on the root window of the display
+// the application uses, watched by a thread of its own with its own
+// connection to the X server.
 class X11HotkeyFacility : public HotkeyFacility
 {
 public:
     // Connects to the X display and reads the keyboard mapping; on success
-    // the watching thread is running.
-    static Loaded load();
+    // the watching thread is running. Otherwise the null facility with the
+    // reason.
+    static std::unique_ptr<HotkeyFacility> load();
 
     ~X11HotkeyFacility() override;
 
-    std::optional<QString> register_hotkey(const QString &combination,
+    std::optional<QString> register_hotkey(const QString &combination, Repeat repeat,
                                            std::function<void()> callback) override;
 
 private:
-    struct Watcher;
+    X11HotkeyFacility();
 
-    explicit X11HotkeyFacility(std::unique_ptr<Watcher> watcher);
-
-    std::unique_ptr<Watcher> watcher;
+    std::unique_ptr<X11HotkeyWatcher> watcher;
 };

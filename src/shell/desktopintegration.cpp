@@ -7,6 +7,7 @@
 #endif
 
 #include <QGuiApplication>
+#include <QWidget>
 
 std::unique_ptr<DesktopIntegration> DesktopIntegration::create()
 {
@@ -16,3 +17,10 @@ std::unique_ptr<DesktopIntegration> DesktopIntegration::create()
 #endif
     return std::make_unique<NullDesktop>();
 }
+
+void DesktopIntegration::set_pass_through(QWidget *widget, bool pass_through)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, pass_through);
+}
+
+void DesktopIntegration::watch_compositor(std::function<void(bool)>) {}

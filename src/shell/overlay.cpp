@@ -50,9 +50,7 @@ void Overlay::toggle_click_through()
     click_through = !click_through;
     canvas->click_through = click_through;
     canvas->update(); // the canvas may be asleep; the backdrop changes
-#ifndef Q_OS_WIN
-    canvas->setAttribute(Qt::WA_TransparentForMouseEvents, click_through);
-#endif
+    desktop->set_pass_through(canvas, click_through);
     toolbar->set_mode_border(!click_through);
     _apply_input_region();
 }

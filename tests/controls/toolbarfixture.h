@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotation/canvas.h"
+#include "config/settings.h"
 #include "controls/toolbar.h"
 #include "shell/overlay.h"
 
@@ -22,22 +23,33 @@ struct ToolbarFixture
 
     QString ini() const { return dir.filePath(QStringLiteral("settings.ini")); }
 
+    // Only before start: a running toolbar has read its file already.
     void store(const QByteArray &content)
     {
+        QVERIFY2(!overlay, "the toolbar has started already");
         QFile file(ini());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[General]\n" + content);
     }
 
+    // Settings are written on a thread of their own.
+    void wait_until_written() const
+    {
+        if (overlay)
+            overlay->toolbar->settings->wait_until_written();
+    }
+
     // The file's bytes; empty when there is no file.
     QByteArray file_bytes() const
     {
+        wait_until_written();
         QFile file(ini());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QVariant stored(const QString &key) const
     {
+        wait_until_written();
         return QSettings(ini(), QSettings::IniFormat).value(key);
     }
 

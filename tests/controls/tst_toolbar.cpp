@@ -26,6 +26,33 @@ QStringList tool_names()
     return {"freehand", "rect", "circle", "arrow", "laser"};
 }
 
+// Counts the events of one type that reach the watched object.
+struct EventCounter : QObject
+{
+    explicit EventCounter(QEvent::Type counted_type)
+        : type(counted_type)
+    {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == type;
+        return false;
+    }
+    QEvent::Type type;
+    int count = 0;
+};
+
+// The union of the areas painted on the watched widget.
+struct PaintedArea : QObject
+{
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
+
 } // namespace
 
 class TestToolbar : public QObject
@@ -42,6 +69,8 @@ private slots:
     void out_of_range_triggers_do_nothing();
     void undo_and_clear_touch_only_finished_shapes();
     void fade_switch_and_hotkey_agree();
+    void canvas_repaints_after_each_change_data();
+    void canvas_repaints_after_each_change();
 
     void scaled_style_data();
     void scaled_style();
@@ -53,6 +82,7 @@ private slots:
     void too_tall_toolbar_steps_the_zoom_down();
     void mode_border_follows_click_through();
     void placed_at_top_centre_and_dragged_with_any_button();
+    void click_then_drag_moves_the_toolbar();
 };
 
 void TestToolbar::restores_stored_state_data()
@@ -273,6 +303,46 @@ void TestToolbar::fade_switch_and_hotkey_agree()
     QCOMPARE(f.stored("fade_enabled").toString(), QString("true"));
 }
 
+using ToolbarAction = void (*)(Toolbar &);
+Q_DECLARE_METATYPE(ToolbarAction)
+
+void TestToolbar::canvas_repaints_after_each_change_data()
+{
+    QTest::addColumn<ToolbarAction>("action");
+    QTest::newRow("tool") << ToolbarAction([](Toolbar &t) { t.trigger_tool("circle"); });
+    QTest::newRow("colour") << ToolbarAction([](Toolbar &t) { t.trigger_color_slot(3); });
+    QTest::newRow("width") << ToolbarAction([](Toolbar &t) { t.trigger_width_increase(); });
+    QTest::newRow("fading") << ToolbarAction([](Toolbar &t) { t.trigger_toggle_fade(); });
+    QTest::newRow("undo") << ToolbarAction([](Toolbar &t) { t.trigger_undo(); });
+    QTest::newRow("clear") << ToolbarAction([](Toolbar &t) { t.trigger_clear(); });
+}
+
+// The canvas does not repaint by itself when its fields change: every write
+// asks it to.
+void TestToolbar::canvas_repaints_after_each_change()
+{
+    QFETCH(ToolbarAction, action);
+    Fixture f;
+    f.screen = f.available = QRect(0, 0, 900, 300);
+    Toolbar &toolbar = f.start();
+    Canvas &canvas = f.canvas();
+    for (QTimer *timer : canvas.findChildren<QTimer *>())
+        timer->stop();
+    Shape shape;
+    shape.type = "rect";
+    shape.p1 = QPointF(50, 50);
+    canvas.shapes = {shape, shape};
+    f.overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.overlay.get()));
+    QCoreApplication::processEvents();
+
+    // Repaints of the toolbar's own area reach the canvas beneath it too.
+    PaintedArea painted;
+    canvas.installEventFilter(&painted);
+    action(toolbar);
+    QTRY_VERIFY(painted.region.contains(QPoint(0, canvas.height() - 1)));
+}
+
 void TestToolbar::scaled_style_data()
 {
     QTest::addColumn<int>("zoom");
@@ -369,19 +439,26 @@ void TestToolbar::wrap_width_follows_the_screen_data()
 {
     QTest::addColumn<int>("screen_width");
     QTest::addColumn<int>("wrap_width");
-    QTest::newRow("wide screen") << 1920 << 1888;
-    QTest::newRow("320 pixels give at least 300") << 320 << 300;
+    QTest::addColumn<bool>("wraps");
+    QTest::newRow("wide screen, one row") << 1920 << 1888 << false;
+    QTest::newRow("320 pixels give at least 300, several rows") << 320 << 300 << true;
 }
 
 void TestToolbar::wrap_width_follows_the_screen()
 {
     QFETCH(int, screen_width);
     QFETCH(int, wrap_width);
+    QFETCH(bool, wraps);
     Fixture f;
     f.available = QRect(0, 0, screen_width, 4000);
     Toolbar &toolbar = f.start();
     QCOMPARE(toolbar.flow->available_width, wrap_width);
-    QVERIFY(toolbar.width() <= std::max(wrap_width, toolbar.flow->sizeHint().width()));
+    QVERIFY(toolbar.width() <= wrap_width);
+    // The close button ends the strip: below the drag handle's row once it wraps.
+    const QRect first = toolbar.drag_label->geometry();
+    const QRect last = toolbar.close_btn->geometry();
+    QVERIFY(first.isValid() && last.isValid());
+    QCOMPARE(last.top() > first.bottom(), wraps);
 }
 
 void TestToolbar::too_tall_toolbar_steps_the_zoom_down()
@@ -394,21 +471,19 @@ void TestToolbar::too_tall_toolbar_steps_the_zoom_down()
     toolbar.apply_zoom(180, false);
     QVERIFY(toolbar.height() > height_at_170);
 
-    // A screen on which 170 % fits and 180 % does not.
+    // Restarted on a screen on which 170 % fits and 180 % does not.
+    f.overlay.reset();
     f.available = QRect(0, 0, 700, height_at_170 + 32);
     f.store("ui_zoom=200\n");
-    Fixture again;
-    again.available = f.available;
-    again.store("ui_zoom=200\n");
-    Toolbar &restarted = again.start();
+    Toolbar &restarted = f.start();
     QCOMPARE(restarted.zoom_percent, 170);
-    QCOMPARE(again.stored("ui_zoom").toInt(), 200); // start-up stores nothing
+    QCOMPARE(f.stored("ui_zoom").toInt(), 200); // start-up stores nothing
 
     restarted.move(300, 300);
     restarted.apply_zoom(200);
     QCOMPARE(restarted.zoom_percent, 170);
-    QCOMPARE(again.stored("ui_zoom").toInt(), 170);
-    QCOMPARE(restarted.pos(), Overlay::_toolbar_home(again.available, {0, 0}, restarted.width()));
+    QCOMPARE(f.stored("ui_zoom").toInt(), 170);
+    QCOMPARE(restarted.pos(), Overlay::_toolbar_home(f.available, {0, 0}, restarted.width()));
 }
 
 void TestToolbar::mode_border_follows_click_through()
@@ -444,6 +519,36 @@ void TestToolbar::placed_at_top_centre_and_dragged_with_any_button()
     QMouseEvent stray(QEvent::MouseMove, {100, 100}, Qt::NoButton, {}, {});
     QCoreApplication::sendEvent(toolbar.drag_label, &stray);
     QCOMPARE(toolbar.pos(), start + QPoint(20, 40));
+}
+
+// The second press of a quick click-then-press arrives at the handle as a
+// double click, through the window system's own double-click detection.
+void TestToolbar::click_then_drag_moves_the_toolbar()
+{
+    Fixture f;
+    Toolbar &toolbar = f.start();
+    f.overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.overlay.get()));
+    QWindow *window = f.overlay->windowHandle();
+    const QPoint grip = toolbar.drag_label->mapTo(f.overlay.get(), QPoint(4, 4));
+    const QPoint start = toolbar.pos();
+
+    int time = QTest::lastMouseTimestamp + QTest::mouseDoubleClickInterval;
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        qt_handleMouseEvent(window, at, window->mapToGlobal(at), held, Qt::LeftButton, type, {},
+                            ++time);
+        QCoreApplication::processEvents();
+    };
+    EventCounter double_clicks(QEvent::MouseButtonDblClick);
+    toolbar.drag_label->installEventFilter(&double_clicks);
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, grip, Qt::NoButton);
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    send(QEvent::MouseMove, grip + QPoint(30, 50), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, grip + QPoint(30, 50), Qt::NoButton);
+    QTest::lastMouseTimestamp = time + QTest::mouseDoubleClickInterval;
+    QCOMPARE(double_clicks.count, 1);
+    QCOMPARE(toolbar.pos(), start + QPoint(30, 50));
 }
 
 QTEST_MAIN(TestToolbar)

@@ -20,7 +20,6 @@ sleep 6.8 # hold 5 s, fade 1.4 s
 shot faded
 expect_pixel faded 250 500 254,254,254
 
-"$E2E_TOOLS/xclose" "$APP_WINDOW"
-wait_exit 5
+close_app
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after a close request"
 echo "drawing: passed"

@@ -44,17 +44,18 @@ void print_signals(HotkeyBridge &bridge)
 
 int main(int argc, char **argv)
 {
-    HotkeyFacility::Loaded loaded = HotkeyFacility::load();
     QCoreApplication app(argc, argv);
-    if (!loaded.facility) {
-        print(missing_facility_notice(loaded.failure));
+    std::unique_ptr<HotkeyFacility> facility = HotkeyFacility::create();
+    if (const std::optional<HotkeyLoadFailure> reason = facility->unavailable()) {
+        print(missing_facility_notice(*reason));
         return 2;
     }
     HotkeyBridge bridge;
     print_signals(bridge);
-    print_failure_notice(register_hotkeys(*loaded.facility, hotkey_registrations(&bridge)));
+    QObject::connect(facility.get(), &HotkeyFacility::hotkeys_lost, &bridge, &print_failure_notice);
+    print_failure_notice(register_hotkeys(*facility, hotkey_registrations(&bridge)));
     print("ready");
     const int code = QCoreApplication::exec();
-    loaded.facility.reset();
+    facility.reset();
     return code;
 }

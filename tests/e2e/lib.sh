@@ -4,6 +4,7 @@
 set -euo pipefail
 
 APP_SOURCE=$1
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d)
 PIDS=()
 
@@ -26,24 +27,69 @@ fail()
     exit 1
 }
 
+# wait_until SECONDS COMMAND...: runs the command every tenth of a second until
+# it succeeds; fails (returns 1) when the time is up.
+wait_until()
+{
+    local tries=$(($1 * 10)) i
+    shift
+    for ((i = 0; i < tries; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
+# _take_display FIFO SECONDS SERVER: reads the display number a server started
+# with -displayfd writes into the fifo and makes it this script's display.
+_take_display()
+{
+    local number
+    read -r -t "$2" number <"$1" || fail "$3 did not start"
+    export DISPLAY=":$number"
+}
+
 # start_x WIDTH HEIGHT: a fresh X server on a free display.
 start_x()
 {
     local fifo="$WORK/displayfd"
+    rm -f "$fifo"
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -noreset -nolisten tcp 3>"$fifo" 2>"$WORK/xvfb.log" &
     PIDS+=($!)
-    local number
-    read -r -t 10 number <"$fifo" || fail "Xvfb did not start"
-    export DISPLAY=":$number"
+    XSERVER_PID=$!
+    _take_display "$fifo" 10 Xvfb
     SCREEN_W=$1
     SCREEN_H=$2
+}
+
+# have_dummy_xorg: Xorg and its dummy video driver are installed.
+have_dummy_xorg()
+{
+    command -v Xorg >/dev/null && [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]
+}
+
+# start_xorg: Xorg on the dummy driver (dummy-xorg.conf) with one 1920x1080 screen;
+# xrandr adds more.
+start_xorg()
+{
+    local fifo="$WORK/displayfd"
+    rm -f "$fifo"
+    mkfifo "$fifo"
+    Xorg -noreset -nolisten tcp -config "$E2E_DIR/dummy-xorg.conf" \
+        -logfile "$WORK/xorg.log" -displayfd 3 3>"$fifo" 2>"$WORK/xorg.err" &
+    PIDS+=($!)
+    XSERVER_PID=$!
+    _take_display "$fifo" 20 Xorg
+    SCREEN_W=1920
+    SCREEN_H=1080
 }
 
 start_compositor()
 {
     xcompmgr 2>"$WORK/xcompmgr.log" &
-    PIDS+=($!)
+    COMPOSITOR_PID=$!
+    PIDS+=($COMPOSITOR_PID)
     sleep 0.3
 }
 
@@ -55,34 +101,65 @@ start_desktop()
     sleep 0.3
 }
 
-# start_app [ENV=VALUE...]: the program from a folder of its own, where it keeps its settings.
-start_app()
+# launch_app [ENV=VALUE...]: the program from a folder of its own, where it keeps its
+# settings, with its output in $WORK/app/stdout and stderr; does not wait for a window.
+launch_app()
 {
     mkdir -p "$WORK/app"
     cp "$APP_SOURCE" "$WORK/app/vellimark"
+    rm -f "$WORK/app/stdout" "$WORK/app/stderr"
     (cd "$WORK/app" && exec env "$@" ./vellimark >stdout 2>stderr) &
     APP_PID=$!
     PIDS+=($APP_PID)
+}
+
+# start_app [ENV=VALUE...]: launch_app, then waits for the overlay window (APP_WINDOW).
+start_app()
+{
+    launch_app "$@"
     APP_WINDOW=$(timeout 10 xdotool search --sync --onlyvisible --classname vellimark | head -n 1) ||
         fail "no overlay window appeared"
     sleep 0.3
 }
 
+# app_ended: the program has ended (it may not have been reaped yet).
+app_ended()
+{
+    local state
+    state=$(ps -o stat= -p "$APP_PID" 2>/dev/null || true)
+    [ -z "$state" ] || [ "${state:0:1}" = Z ]
+}
+
+# _reap_app: sets APP_RC to the ended program's exit code.
+_reap_app()
+{
+    APP_RC=0
+    wait "$APP_PID" || APP_RC=$?
+}
+
 # wait_exit SECONDS: waits for the program to end and sets APP_RC to its exit code.
 wait_exit()
 {
-    local i
-    for ((i = 0; i < $1 * 10; i++)); do
-        local state
-        state=$(ps -o stat= -p "$APP_PID" 2>/dev/null || true)
-        if [ -z "$state" ] || [ "${state:0:1}" = Z ]; then
-            APP_RC=0
-            wait "$APP_PID" || APP_RC=$?
+    wait_until "$1" app_ended || fail "the program did not end"
+    _reap_app
+}
+
+# close_app: asks the overlay to close, as a window manager's close command does,
+# until the program ends (the toolkit may drop a request that comes while the
+# window is still being set up); sets APP_RC. Needs E2E_TOOLS (xclose).
+close_app()
+{
+    local attempt window
+    for ((attempt = 0; attempt < 3; attempt++)); do
+        for window in $(xdotool search --onlyvisible --classname vellimark 2>/dev/null || true); do
+            "$E2E_TOOLS/xclose" "$window"
+        done
+        if wait_until 5 app_ended; then
+            _reap_app
             return
         fi
-        sleep 0.1
     done
-    fail "the program did not end"
+    fail "the program did not end after close requests"
 }
 
 # expect_overlay_geometry WIDTHxHEIGHT: the overlay window sits at the origin with that size.
@@ -111,12 +188,13 @@ expect_pixel()
     [ "$got" = "$4" ] || fail "pixel ($2, $3) of $1 is $got, expected $4"
 }
 
+# drag X0 Y0 X1 Y1 [STEPS]: a left-button drag in STEPS moves (10).
 drag()
 {
+    local steps=${5:-10} i
     xdotool mousemove "$1" "$2" mousedown 1
-    local i
-    for ((i = 1; i <= 10; i++)); do
-        xdotool mousemove $(($1 + ($3 - $1) * i / 10)) $(($2 + ($4 - $2) * i / 10))
+    for ((i = 1; i <= steps; i++)); do
+        xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
     done
     xdotool mouseup 1
 }
@@ -125,39 +203,23 @@ drag()
 ini_value() { sed -n "s/^$1=//p" "$WORK/app/Vellimark_einstellungen.ini" 2>/dev/null | head -n 1; }
 
 # wait_for_ini KEY VALUE: waits up to 5 s until the settings file holds the value.
+_ini_is() { [ "$(ini_value "$1")" = "$2" ]; }
 wait_for_ini()
 {
-    local i
-    for ((i = 0; i < 50; i++)); do
-        [ "$(ini_value "$1")" = "$2" ] && return
-        sleep 0.1
-    done
-    fail "$1 is '$(ini_value "$1")' in the settings file, expected '$2'"
+    wait_until 5 _ini_is "$1" "$2" || fail "$1 is '$(ini_value "$1")' in the settings file, expected '$2'"
 }
 
 # wait_for_pixel NAME X Y RGB: takes screenshots under NAME until the pixel has the colour (3 s).
-wait_for_pixel()
-{
-    local i
-    for ((i = 0; i < 30; i++)); do
-        shot "$1"
-        [ "$(pixel "$1" "$2" "$3")" = "$4" ] && return
-        sleep 0.1
-    done
-    expect_pixel "$@"
-}
+_shot_has_pixel() { shot "$1" && [ "$(pixel "$1" "$2" "$3")" = "$4" ]; }
+wait_for_pixel() { wait_until 3 _shot_has_pixel "$@" || expect_pixel "$@"; }
 
 # map_state: the overlay window's map state as xwininfo reports it (IsViewable, IsUnMapped).
 map_state() { xwininfo -id "$APP_WINDOW" | sed -n 's/^ *Map State: //p'; }
 
+_map_state_is() { [ "$(map_state)" = "$1" ]; }
 wait_for_map_state()
 {
-    local i
-    for ((i = 0; i < 50; i++)); do
-        [ "$(map_state)" = "$1" ] && return
-        sleep 0.1
-    done
-    fail "overlay map state is $(map_state), expected $1"
+    wait_until 5 _map_state_is "$1" || fail "overlay map state is $(map_state), expected $1"
 }
 
 # span NAME GEOMETRY HEX: first and last offset, along a one-pixel row or column cut
@@ -175,37 +237,61 @@ span()
 row_span() { span "$1" "${SCREEN_W}x1+0+$2" "$3"; }
 column_span() { span "$1" "1x${SCREEN_H}+$2+0" "$3"; }
 
-# locate_toolbar NAME: finds the toolbar on a screenshot by its red drawing-mode border
-# (there must be no red shape on the screen) and the button centres from its layout at
-# 100 % zoom: 46-pixel buttons and swatches, 14 pixels apart, the fade switch 51 wide.
-# Sets TOOLBAR_LEFT, TOOLBAR_RIGHT, TOOLBAR_TOP, TOOLBAR_BOTTOM, BUTTON_Y, TOOL_X
-# (by tool name), PRESET_X (slots 1 to 5), SWITCH_X, UNDO_X, CLEAR_X, MODE_X, SETUP_X, CLOSE_X.
+# toolbar_box NAME: the toolbar's outer rectangle on a screenshot, found by its red
+# drawing-mode border (no red may be on the screen but the toolbar's border and first
+# preset). Sets TOOLBAR_LEFT, TOOLBAR_TOP, TOOLBAR_RIGHT, TOOLBAR_BOTTOM and BUTTON_Y,
+# the middle of its first row.
+toolbar_box()
+{
+    local box
+    box=$(/usr/bin/convert "$WORK/$1.png" -fill black +opaque '#ff3b30' -format '%@' info:)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no red toolbar border in $1: $box"
+    TOOLBAR_LEFT=${BASH_REMATCH[3]}
+    TOOLBAR_TOP=${BASH_REMATCH[4]}
+    TOOLBAR_RIGHT=$((TOOLBAR_LEFT + BASH_REMATCH[1] - 1))
+    TOOLBAR_BOTTOM=$((TOOLBAR_TOP + BASH_REMATCH[2] - 1))
+    BUTTON_Y=$(((TOOLBAR_TOP + TOOLBAR_BOTTOM) / 2))
+}
+
+# locate_toolbar NAME: toolbar_box, then the toolbar's layout as drawn, in one row with
+# neither preset 2 nor 3 chosen: the distance between neighbours (PITCH) from the
+# yellow and the green swatch, the button size (BUTTON_SIZE) from the chosen tool's
+# blue button; the fade switch fills the space between the fifth preset and the undo
+# button, and the close button ends the row one gap inside the border. Sets the centres TOOL_X (by tool name), PRESET_X (slots 1 to 5), SWITCH_X,
+# UNDO_X, CLEAR_X, MODE_X, SETUP_X, CLOSE_X, and HANDLE_X inside the drag handle.
 declare -A TOOL_X
 PRESET_X=()
 locate_toolbar()
 {
-    local red='#FF3B30' top bottom left right first last
-    read -r top bottom < <(column_span "$1" $((SCREEN_W / 2)) "$red") || fail "no toolbar border found"
-    BUTTON_Y=$(((top + bottom) / 2))
-    read -r left right < <(row_span "$1" "$BUTTON_Y" "$red") || fail "no toolbar border found"
-    TOOLBAR_LEFT=$left TOOLBAR_RIGHT=$right TOOLBAR_TOP=$top TOOLBAR_BOTTOM=$bottom
-
+    toolbar_box "$1"
+    local first last green_first green_last slot2 gap i tool
     read -r first last < <(row_span "$1" "$BUTTON_Y" '#FFCC00') || fail "no yellow swatch found"
-    local pitch=60 slot2=$(((first + last + 1) / 2)) i tool
+    read -r green_first green_last < <(span "$1" "$((3 * (last - first)))x1+$((last + 1))+$BUTTON_Y" \
+        '#34C759') || fail "no green swatch found"
+    PITCH=$((last + 1 + green_first - first))
+    slot2=$(((first + last + 1) / 2))
+    local tools_left=$((TOOLBAR_LEFT + 1)) tools_width=$((slot2 - 2 * PITCH - TOOLBAR_LEFT))
+    read -r first last < <(span "$1" "${tools_width}x1+$tools_left+$BUTTON_Y" '#4F8CFF') ||
+        fail "no chosen tool found"
+    BUTTON_SIZE=$((last - first + 1))
+    gap=$((PITCH - BUTTON_SIZE))
     for i in 1 2 3 4 5; do
-        PRESET_X[i]=$((slot2 + (i - 2) * pitch))
+        PRESET_X[i]=$((slot2 + (i - 2) * PITCH))
     done
     i=5
     for tool in freehand rect circle arrow laser; do
-        TOOL_X[$tool]=$((PRESET_X[1] - i * pitch))
+        TOOL_X[$tool]=$((PRESET_X[1] - i * PITCH))
         i=$((i - 1))
     done
-    SWITCH_X=$((PRESET_X[5] + 23 + 14 + 25))
-    UNDO_X=$((SWITCH_X + 26 + 14 + 23))
-    CLEAR_X=$((UNDO_X + pitch))
-    MODE_X=$((CLEAR_X + pitch))
-    SETUP_X=$((MODE_X + pitch))
-    CLOSE_X=$((SETUP_X + pitch))
+    HANDLE_X=$(((TOOLBAR_LEFT + TOOL_X[freehand] - BUTTON_SIZE / 2) / 2))
+
+    CLOSE_X=$((TOOLBAR_RIGHT + 1 - gap - BUTTON_SIZE + BUTTON_SIZE / 2))
+    SETUP_X=$((CLOSE_X - PITCH))
+    MODE_X=$((SETUP_X - PITCH))
+    CLEAR_X=$((MODE_X - PITCH))
+    UNDO_X=$((CLEAR_X - PITCH))
+    local switch_left=$((PRESET_X[5] - BUTTON_SIZE / 2 + BUTTON_SIZE + gap))
+    SWITCH_X=$(((switch_left + UNDO_X - BUTTON_SIZE / 2 - gap) / 2))
 }
 
 # click X Y: a left click, then the pointer moves away so that no hover colour stays.

@@ -25,8 +25,8 @@ width=$((TOOLBAR_RIGHT - TOOLBAR_LEFT + 1))
     fail "toolbar $width wide at x=$TOOLBAR_LEFT, not centred on a $SCREEN_W-pixel screen"
 [ $((TOOLBAR_BOTTOM - TOOLBAR_TOP + 1)) = 68 ] ||
     fail "toolbar is $((TOOLBAR_BOTTOM - TOOLBAR_TOP + 1)) high, expected one row of 68"
-[ $((CLOSE_X + 23 + 14)) = $((TOOLBAR_RIGHT + 1)) ] ||
-    fail "close button centre at $CLOSE_X does not end the row before x=$TOOLBAR_RIGHT"
+[ "$BUTTON_SIZE $PITCH" = "46 60" ] ||
+    fail "buttons $BUTTON_SIZE wide, $PITCH apart; expected 46 and 60 at 100 % zoom"
 for offset in 0 4; do
     expect_pixel fresh $((TOOLBAR_LEFT + offset)) "$BUTTON_Y" "$RED"
     expect_pixel fresh $((TOOLBAR_RIGHT - offset)) "$BUTTON_Y" "$RED"

@@ -16,14 +16,14 @@ namespace {
 class FakeFacility : public HotkeyFacility
 {
 public:
-    explicit FakeFacility(std::map<QString, QString> refused = {})
-        : refused(std::move(refused))
+    explicit FakeFacility(std::map<QString, QString> refusals = {})
+        : refused(std::move(refusals))
     {}
 
-    std::optional<QString> register_hotkey(const QString &combination,
+    std::optional<QString> register_hotkey(const QString &combination, Repeat repeat,
                                            std::function<void()> callback) override
     {
-        registered.push_back({combination, std::move(callback)});
+        registered.push_back({combination, repeat, std::move(callback)});
         const auto it = refused.find(combination);
         if (it == refused.end())
             return std::nullopt;
@@ -122,12 +122,15 @@ void TstHotkeyBridge::registrations_emit_their_fixed_signals_in_order()
     const auto failures = register_hotkeys(facility, hotkey_registrations(&bridge));
     QVERIFY(failures.empty());
 
-    QStringList combinations;
+    QStringList combinations, repeating;
     for (const HotkeyRegistration &registration : facility.registered) {
         combinations << registration.combination;
+        if (registration.repeat == HotkeyFacility::Repeat::WhileHeld)
+            repeating << registration.combination;
         registration.callback();
     }
     QCOMPARE(combinations, ALL_COMBINATIONS);
+    QCOMPARE(repeating, QStringList({"ctrl+alt+z", "ctrl+alt+plus", "ctrl+alt+-"}));
     QCOMPARE(
         log.entries,
         QStringList({"toggle_click_through", "toggle_visibility", "toggle_fade", "quit_app", "undo",

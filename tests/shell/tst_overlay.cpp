@@ -20,12 +20,28 @@ struct SettingsFolder
     QString ini() const { return dir.filePath(QStringLiteral("settings.ini")); }
 };
 
-// Keeps the input region the overlay last asked for, as the window system would.
-struct RegionKeeper : DesktopIntegration
+// What the overlay asked of the window system, kept where the test can read it
+// after the overlay has taken the desktop over.
+struct DesktopRecord
 {
-    std::shared_ptr<std::optional<QRect>> region = std::make_shared<std::optional<QRect>>();
+    std::optional<QRect> region;
+    QVector<bool> pass_through;
+};
 
-    void set_input_region(QWidget *, std::optional<QRect> r) override { *region = r; }
+// A desktop whose transparent pixels let input pass by themselves: it records
+// requests and leaves the widgets alone.
+struct FakeDesktop : DesktopIntegration
+{
+    std::shared_ptr<DesktopRecord> record = std::make_shared<DesktopRecord>();
+
+    void set_input_region(QWidget *, std::optional<QRect> region) override
+    {
+        record->region = region;
+    }
+    void set_pass_through(QWidget *, bool pass_through) override
+    {
+        record->pass_through.append(pass_through);
+    }
     bool compositor_missing() const override { return false; }
 };
 
@@ -54,6 +70,7 @@ private slots:
     void toolbar_home();
     void click_through_switches_the_canvas();
     void mode_switch_repaints_a_sleeping_canvas();
+    void pass_through_is_left_to_the_desktop();
     void hiding_keeps_mode_and_shapes();
     void input_region_follows_the_toolbar();
     void closing_the_window_ends_the_loop_with_zero();
@@ -145,6 +162,20 @@ void TestOverlay::mode_switch_repaints_a_sleeping_canvas()
     QCOMPARE(watcher.painted, QRegion(overlay.canvas->rect()));
 }
 
+void TestOverlay::pass_through_is_left_to_the_desktop()
+{
+    SettingsFolder folder;
+    auto desktop = std::make_unique<FakeDesktop>();
+    const auto record = desktop->record;
+    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY), std::move(desktop));
+    overlay.toggle_click_through();
+    QVERIFY(overlay.canvas->click_through);
+    QVERIFY(!overlay.canvas->testAttribute(Qt::WA_TransparentForMouseEvents));
+    overlay.toggle_click_through();
+    QCOMPARE(record->pass_through, (QVector<bool>{true, false}));
+    QVERIFY(!overlay.canvas->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
 void TestOverlay::hiding_keeps_mode_and_shapes()
 {
     SettingsFolder folder;
@@ -163,9 +194,10 @@ void TestOverlay::hiding_keeps_mode_and_shapes()
 void TestOverlay::input_region_follows_the_toolbar()
 {
     SettingsFolder folder;
-    auto keeper = std::make_unique<RegionKeeper>();
-    const auto region = keeper->region;
-    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY), std::move(keeper));
+    auto desktop = std::make_unique<FakeDesktop>();
+    const auto record = desktop->record;
+    const std::optional<QRect> *region = &record->region;
+    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY), std::move(desktop));
 
     overlay.toggle_click_through(); // before the window exists
     overlay.show();

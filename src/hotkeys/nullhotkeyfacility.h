@@ -1,0 +1,17 @@
+#pragma once
+
+#include "hotkeys/hotkeyfacility.h"
+
+// For a run without global hotkeys: registers nothing and says why.
+class NullHotkeyFacility : public HotkeyFacility
+{
+public:
+    explicit NullHotkeyFacility(HotkeyLoadFailure reason);
+
+    std::optional<HotkeyLoadFailure> unavailable() const override;
+    std::optional<QString> register_hotkey(const QString &combination, Repeat repeat,
+                                           std::function<void()> callback) override;
+
+private:
+    const HotkeyLoadFailure reason;
+};
