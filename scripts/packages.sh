@@ -5,17 +5,25 @@
 # It comes with every build, so each command that builds also installs it.
 RUNTIME_PACKAGES=(fonts-symbola)
 BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev
-    libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev "${RUNTIME_PACKAGES[@]}")
+    libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xfixes0-dev "${RUNTIME_PACKAGES[@]}")
 # A virtual X server with a compositor, for machines without a display and for tests.
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xcompmgr xdotool imagemagick x11-utils)
 # cpack's Debian package: dpkg-shlibdeps works out the dependencies of the
 # binaries that file(1) finds.
 PACKAGE_BUILD_PACKAGES=(dpkg-dev file)
+# Wayland compositors nested on Xvfb, with XWayland, Qt's Wayland platform for
+# the native test window, and a session bus for KWin.
+WAYLAND_TEST_PACKAGES=(sway kwin-wayland xwayland qtwayland5 dbus)
 # Xorg with its dummy video driver gives the tests a desktop of two monitors;
-# the package test checks the package with Debian's validators.
+# the package test checks the package with Debian's validators; a headless
+# weston gives a desktop without X. The bus tests start their own dbus-daemon
+# and call it with busctl (systemd) and gdbus (libglib2.0-bin), as the README
+# does; dbus-x11 brings the launcher that the program must not start.
 TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils
     xserver-xorg-core xserver-xorg-video-dummy
-    "${PACKAGE_BUILD_PACKAGES[@]}" desktop-file-utils appstream lintian)
+    "${PACKAGE_BUILD_PACKAGES[@]}" desktop-file-utils appstream lintian
+    "${WAYLAND_TEST_PACKAGES[@]}" weston
+    dbus-daemon systemd libglib2.0-bin dbus-x11)
 # The paint benchmark uses Google Benchmark.
 BENCHMARK_PACKAGES=(libbenchmark-dev)
 

@@ -1,3 +1,4 @@
+// Choosing the desktop integration for the running platform, and what every platform shares.
 #include "shell/desktopintegration.h"
 
 #include "shell/nulldesktop.h"
@@ -7,6 +8,7 @@
 #endif
 
 #include <QGuiApplication>
+#include <QWidget>
 
 std::unique_ptr<DesktopIntegration> DesktopIntegration::create()
 {
@@ -16,3 +18,10 @@ std::unique_ptr<DesktopIntegration> DesktopIntegration::create()
 #endif
     return std::make_unique<NullDesktop>();
 }
+
+void DesktopIntegration::set_pass_through(QWidget *widget, bool pass_through)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, pass_through);
+}
+
+void DesktopIntegration::watch_compositor(std::function<void(bool)>) {}

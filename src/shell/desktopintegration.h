@@ -1,16 +1,18 @@
+// The seam between the overlay and the windowing system.
 #pragma once
 
 #include <QRect>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QWidget;
 
 // What the overlay needs from the windowing system beyond plain Qt: limiting
-// where its window takes pointer input, and knowing whether translucent
-// windows are composited. Each platform has an implementation of its own; the
-// one for the running platform is chosen once at start.
+// where its window takes pointer input, letting input pass through its
+// drawing surface, and knowing whether translucent windows are composited. Each platform has an
+// implementation of its own; the one for the running platform is chosen once at start.
 class DesktopIntegration
 {
 public:
@@ -28,4 +30,15 @@ public:
     // True when the platform is known to lack what draws translucent windows,
     // so that the overlay would darken the screen instead of showing it.
     virtual bool compositor_missing() const = 0;
+
+    // From now on, calls `changed` with false each time the compositing
+    // manager goes away and with true each time one starts, for as long as
+    // this integration lives. Platforms without such a manager never call it.
+    virtual void watch_compositor(std::function<void(bool running)> changed);
+
+    // Lets pointer input pass through a widget's pixels, or takes it again.
+    // Where fully transparent pixels of a translucent window take input (X11,
+    // Wayland), the widget is made transparent for mouse events; a platform
+    // whose transparent pixels already pass input leaves the widget alone.
+    virtual void set_pass_through(QWidget *widget, bool pass_through);
 };

@@ -1,69 +1,74 @@
+// The program's entry: chooses the platform, builds the application object and
+// the overlay, sets up the hotkeys and runs the event loop.
 #include "config/settings.h"
 #include "hotkeys/hotkeysetup.h"
+#include "ipc/instanceclaim.h"
+#include "ipc/sessionbus.h"
 #include "shell/appinfo.h"
+#include "shell/compositornotice.h"
 #include "shell/overlay.h"
+#include "shell/platformchoice.h"
+#include "shell/temporaryenvironment.h"
 
 #include <QApplication>
 
-#include <cstring>
 #include <iostream>
+#include <memory>
 
 namespace {
 
-// The overlay needs what only X11 offers (a window over all screens that
-// stays on top, an input shape), so a Wayland session runs it through
-// XWayland unless the user chose a platform.
-void prefer_x11(int argc, char **argv)
+// The application object keeps the argument count and vector for its whole life.
+struct ApplicationArguments
 {
-#if defined(Q_OS_LINUX)
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
-            return;
+    std::vector<std::string> texts;
+    std::vector<char *> pointers;
+    int count = 0;
+
+    explicit ApplicationArguments(std::vector<std::string> arguments)
+        : texts(std::move(arguments))
+    {
+        for (std::string &text : texts)
+            pointers.push_back(text.data());
+        pointers.push_back(nullptr);
+        count = static_cast<int>(texts.size());
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-#else
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-#endif
-}
-
-// With more than one screen, Qt on X11 ignores the window manager's work
-// area and reports each screen's full geometry as available, so the toolbar
-// would slide under a panel at the top of the primary screen. Qt keeps to
-// the work area when asked; a user's own choice stays untouched.
-void respect_work_area()
-{
-    if (!qEnvironmentVariableIsSet("QT_RELY_ON_NET_WORKAREA_ATOM"))
-        qputenv("QT_RELY_ON_NET_WORKAREA_ATOM", "1");
-}
-
-void report_missing_compositor(const Overlay &overlay)
-{
-    if (!overlay.desktop->compositor_missing())
-        return;
-    std::cout << "Hinweis: Kein Compositing-Manager aktiv – das Overlay kann den Bildschirm "
-                 "schwarz färben. Bitte einen Compositor starten (z. B. picom oder xcompmgr) "
-                 "oder Compositing in der Desktop-Umgebung einschalten."
-              << std::endl;
-}
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    prefer_x11(argc, argv);
-    respect_work_area();
-    QApplication app(argc, argv);
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const Platform platform = choose_platform(arguments, DisplayProbe::system());
+    if (platform == Platform::None) {
+        std::cout << NO_DISPLAY_NOTICE << std::endl;
+        return 1;
+    }
+    ApplicationArguments application_arguments(arguments_for(arguments, platform));
+
+    // With more than one screen, Qt on X11 ignores the window manager's work
+    // area and reports each screen's full geometry as available, so the toolbar
+    // would slide under a panel at the top of the primary screen. Qt keeps to
+    // the work area when asked, and reads that once, as it builds its screens.
+    TemporaryEnvironment toolkit_environment;
+    toolkit_environment.set_default("QT_RELY_ON_NET_WORKAREA_ATOM", "1");
+
+    SessionBus::decide();
+    QApplication app(application_arguments.count, application_arguments.pointers.data());
+    toolkit_environment.restore();
     QApplication::setApplicationName(APP_NAME);
     QApplication::setApplicationVersion(APP_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);
+    const auto instance = InstanceClaim::create();
+    if (instance->defer_to_running())
+        return 0;
 
     Overlay overlay(ini_path());
     overlay.show();
-    report_missing_compositor(overlay);
     const std::unique_ptr<HotkeyFacility> hotkeys = HotkeyFacility::create();
     install_hotkeys(overlay, *hotkeys);
+    CompositorNotice compositor_notice(*overlay.desktop, std::cout);
+    compositor_notice.start();
+    instance->serve(overlay);
     return QApplication::exec();
 }

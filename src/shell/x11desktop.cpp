@@ -1,4 +1,7 @@
+// X11: the input shape of the overlay window, the compositing manager, the X server check.
 #include "shell/x11desktop.h"
+
+#include "shell/x11compositorwatch.h"
 
 #include <QWidget>
 #include <QX11Info>
@@ -33,6 +36,9 @@ xcb_rectangle_t device_rectangle(const QRect &region, double ratio)
 
 } // namespace
 
+X11Desktop::X11Desktop() = default;
+X11Desktop::~X11Desktop() = default;
+
 void X11Desktop::set_input_region(QWidget *window, std::optional<QRect> region)
 {
     xcb_connection_t *connection = QX11Info::connection();
@@ -52,4 +58,17 @@ void X11Desktop::set_input_region(QWidget *window, std::optional<QRect> region)
 bool X11Desktop::compositor_missing() const
 {
     return !QX11Info::isCompositingManagerRunning();
+}
+
+void X11Desktop::watch_compositor(std::function<void(bool)> changed)
+{
+    _compositor_watch = std::make_unique<X11CompositorWatch>(std::move(changed));
+}
+
+bool X11Desktop::server_answers(const std::string &display)
+{
+    xcb_connection_t *connection = xcb_connect(display.c_str(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
 }

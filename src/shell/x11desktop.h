@@ -1,6 +1,12 @@
+// The desktop integration for X11.
 #pragma once
 
 #include "shell/desktopintegration.h"
+
+#include <memory>
+#include <string>
+
+class X11CompositorWatch;
 
 // X11: the input region is the window's input shape (shape extension), and
 // a compositing manager is running when the _NET_WM_CM_S<screen> selection
@@ -9,6 +15,16 @@
 class X11Desktop : public DesktopIntegration
 {
 public:
+    X11Desktop();
+    ~X11Desktop() override;
+
     void set_input_region(QWidget *window, std::optional<QRect> region) override;
     bool compositor_missing() const override;
+    void watch_compositor(std::function<void(bool running)> changed) override;
+
+    // An X server accepts a connection on the display (a name like ":0").
+    static bool server_answers(const std::string &display);
+
+private:
+    std::unique_ptr<X11CompositorWatch> _compositor_watch;
 };

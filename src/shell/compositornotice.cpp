@@ -1,0 +1,35 @@
+// When the compositing manager is missing or goes away, the user is told once.
+#include "shell/compositornotice.h"
+
+#include "shell/desktopintegration.h"
+
+#include <QTimer>
+
+CompositorNotice::CompositorNotice(DesktopIntegration &desktop, std::ostream &out, QObject *parent)
+    : QObject(parent)
+    , _desktop(desktop)
+    , _out(out)
+{}
+
+void CompositorNotice::start()
+{
+    QTimer::singleShot(0, this, [this] {
+        _desktop.watch_compositor([this](bool running) { _compositor_changed(running); });
+        _compositor_changed(!_desktop.compositor_missing());
+    });
+}
+
+void CompositorNotice::_compositor_changed(bool running)
+{
+    if (running) {
+        _reported = false;
+        return;
+    }
+    if (_reported)
+        return;
+    _reported = true;
+    _out << "Hinweis: Kein Compositing-Manager aktiv – das Overlay kann den Bildschirm schwarz "
+            "färben. Bitte einen Compositor starten (z. B. picom oder xcompmgr) oder "
+            "Compositing in der Desktop-Umgebung einschalten."
+         << std::endl;
+}

@@ -1,0 +1,29 @@
+// The notice on standard output that translucent windows are not composited,
+// so that the overlay may turn the screen black.
+#pragma once
+
+#include <QObject>
+
+#include <ostream>
+
+class DesktopIntegration;
+
+class CompositorNotice : public QObject
+{
+    Q_OBJECT
+
+public:
+    CompositorNotice(DesktopIntegration &desktop, std::ostream &out, QObject *parent = nullptr);
+
+    // From the event loop's next turn, after every notice of the start-up: the
+    // notice when no compositor runs, then once each time it goes away. A
+    // compositor that comes back is not reported.
+    void start();
+
+private:
+    void _compositor_changed(bool running);
+
+    DesktopIntegration &_desktop;
+    std::ostream &_out;
+    bool _reported = false;
+};

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Start-up: without any display the program says so in one line and ends with
+# 1; with only a Wayland display it runs there without global hotkeys; under X
+# the notice about a missing compositor comes after the hotkey notices, and
+# programs started from the overlay get the user's environment.
+source "$(dirname "$0")/lib.sh"
+
+NO_X=(-u DISPLAY -u QT_QPA_PLATFORM)
+mkdir -m 700 "$WORK/runtime"
+
+# expect_no_display ENV...: the program started with that environment ends with 1
+# after one line saying that there is no display.
+expect_no_display()
+{
+    launch_app "$@"
+    wait_exit 10
+    [ "$APP_RC" = 1 ] || fail "exit code $APP_RC without a display, expected 1"
+    [ "$(wc -l <"$WORK/app/stdout")" = 1 ] && grep -q '^Hinweis: Keine Anzeige gefunden' "$WORK/app/stdout" ||
+        fail "expected one line about the missing display"
+}
+
+expect_no_display "${NO_X[@]}" -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$WORK/runtime"
+expect_no_display "${NO_X[@]}" DISPLAY=:65000 WAYLAND_DISPLAY=wayland-none \
+    XDG_RUNTIME_DIR="$WORK/runtime"
+
+# --- Only a Wayland compositor: the program runs on it and explains the missing hotkeys.
+env "${NO_X[@]}" -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$WORK/runtime" \
+    weston --backend=headless-backend.so --socket=wayland-e2e --idle-time=0 >"$WORK/weston.log" 2>&1 &
+PIDS+=($!)
+wait_until 10 test -S "$WORK/runtime/wayland-e2e" || fail "weston did not start"
+launch_app "${NO_X[@]}" WAYLAND_DISPLAY=wayland-e2e XDG_RUNTIME_DIR="$WORK/runtime"
+wait_until 10 test -s "$WORK/app/stdout" || fail "no notice on Wayland without X"
+sleep 1
+app_ended && fail "the program ended on Wayland without X"
+[ "$(wc -l <"$WORK/app/stdout")" = 1 ] && grep -q '^Hinweis: .*Hotkeys' "$WORK/app/stdout" ||
+    fail "expected one line about the missing hotkeys"
+kill "$APP_PID"
+wait "$APP_PID" 2>/dev/null || true
+
+# --- Under X without a compositor, with one hotkey taken: hotkeys first, then the compositor.
+start_x 1280 800
+"$E2E_TOOLS/xgrab" ctrl+alt+z >"$WORK/xgrab.out" 2>&1 &
+PIDS+=($!)
+wait_until 5 test -s "$WORK/xgrab.out" || fail "xgrab did not start"
+# The desktop's handler for links records the environment it is started with.
+mkdir "$WORK/bin"
+printf '#!/bin/sh\nenv >"%s"\n' "$WORK/handler.env" >"$WORK/bin/xdg-open"
+chmod +x "$WORK/bin/xdg-open"
+start_app PATH="$WORK/bin:$PATH"
+wait_until 5 grep -q Compositing "$WORK/app/stdout" || fail "no compositor notice"
+sed -n 's/^\(Hinweis: [^ ]* [^ ]*\).*/\1/p' "$WORK/app/stdout" >"$WORK/order"
+printf '%s\n' "Hinweis: Folgende Hotkeys" "Hinweis: Kein Compositing-Manager" >"$WORK/order.expected"
+diff -u "$WORK/order.expected" "$WORK/order" || fail "notices in the wrong order"
+
+# --- The mail link of the setup dialog's contact card starts the handler with the
+# user's environment: nothing the program set for the toolkit's start.
+shot toolbar
+locate_toolbar toolbar
+click "$SETUP_X" "$BUTTON_Y"
+sleep 1
+shot dialog
+link=$(/usr/bin/convert "$WORK/dialog.png" -fill black +opaque '#82b1ff' -format '%@' info:)
+[[ $link =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no mail link in the setup dialog: $link"
+click $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
+wait_until 5 test -s "$WORK/handler.env" || fail "the mail link started no handler"
+grep -q '^QT_' "$WORK/handler.env" && fail "the handler got the program's settings: $(grep '^QT_' "$WORK/handler.env")"
+xdotool key Escape
+sleep 0.3
+
+xdotool key ctrl+alt+q
+wait_exit 5
+[ "$APP_RC" = 0 ] || fail "exit code $APP_RC after the quit hotkey"
+echo "startup: passed"

@@ -1,0 +1,190 @@
+# Shared steps of the Wayland end-to-end tests: a compositor nested on a
+# private Xvfb, so that xdotool gives it an ordinary keyboard and pointer and
+# a screenshot of the Xvfb shows what its outputs show. Compositor, clients
+# and the program run as an unprivileged user inside a mount and network
+# namespace of their own, with a private /tmp, so that X display numbers and
+# sockets cannot collide with anything outside.
+# Source it with the vellimark binary as $1, before anything else.
+
+# The namespace: the script runs itself again inside it.
+if [ -z "${VELLIMARK_WL_INSIDE:-}" ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "$(basename "$0"): skipped, the compositor tests need root to make a namespace and a user"
+        exit 77
+    fi
+    export VELLIMARK_WL_INSIDE=1
+    exec unshare -mn --propagation private bash "$0" "$@"
+fi
+mount -t tmpfs -o mode=1777 tmpfs /tmp
+mkdir -m1777 /tmp/.X11-unix
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# The unprivileged user (compositors refuse to run as root) and its files.
+WL_USER=vellimark-e2e
+id -u "$WL_USER" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$WL_USER" 2>/dev/null ||
+    id -u "$WL_USER" >/dev/null || fail "cannot create the user $WL_USER"
+WL_UID=$(id -u "$WL_USER")
+WL_GID=$(id -g "$WL_USER")
+chmod 755 "$WORK"
+mkdir -m 700 "$WORK/run" "$WORK/home"
+mkdir -p "$WORK/app" "$WORK/bin"
+cp "$APP_SOURCE" "$WORK/bin/vellimark"
+for tool in nativewindow; do
+    cp "$E2E_TOOLS/$tool" "$WORK/bin/"
+done
+chown -R "$WL_UID:$WL_GID" "$WORK/run" "$WORK/home" "$WORK/app" "$WORK/bin"
+WL_XDISPLAY=
+
+# as_user COMMAND...: runs a command as the test user in the compositor's session.
+as_user()
+{
+    setpriv --reuid="$WL_UID" --regid="$WL_GID" --clear-groups \
+        env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" \
+        WAYLAND_DISPLAY=wayland-1 DISPLAY="$WL_XDISPLAY" ${WL_BUS:+DBUS_SESSION_BUS_ADDRESS=$WL_BUS} \
+        ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} XDG_SESSION_TYPE=wayland LANG=C.UTF-8 "$@"
+}
+
+# wait_for_file PATH SECONDS WHAT
+wait_for_file()
+{
+    local i
+    for ((i = 0; i < $2 * 10; i++)); do
+        [ -e "$1" ] && return
+        sleep 0.1
+    done
+    fail "$3"
+}
+
+# wait_for_line FILE PATTERN SECONDS: waits until a line of the file matches.
+wait_for_line()
+{
+    local i
+    for ((i = 0; i < $3 * 10; i++)); do
+        grep -q "$2" "$1" 2>/dev/null && return
+        sleep 0.1
+    done
+    fail "no line '$2' in $(basename "$1") after $3 s"
+}
+
+# place_output_windows COUNT: the compositor's output windows (the Xvfb's
+# top-level windows, untitled, in the order they were made) side by side,
+# 1920 pixels apart.
+place_output_windows()
+{
+    local windows=() i x=0 window
+    for ((i = 0; i < 100; i++)); do
+        mapfile -t windows < <(xwininfo -root -children | awk '/^ +0x/ { print $1 }' | sort)
+        [ ${#windows[@]} -ge "$1" ] && break
+        sleep 0.1
+    done
+    [ ${#windows[@]} -ge "$1" ] || fail "the compositor made ${#windows[@]} output windows, expected $1"
+    for window in "${windows[@]:0:$1}"; do
+        xdotool windowmove --sync "$window" "$x" 0
+        x=$((x + 1920))
+    done
+}
+
+# start_nested_x OUTPUTS: the Xvfb that holds the compositor's output windows.
+# With -displayfd it leaves no lock file, so XWayland would pick its display
+# number and fail to listen there; the lock keeps XWayland off it.
+start_nested_x()
+{
+    start_x $((1920 * $1)) 1080
+    printf '%10d\n' "${PIDS[-1]}" >"/tmp/.X${DISPLAY#:}-lock"
+    xhost "+si:localuser:$WL_USER" >/dev/null
+}
+
+# start_sway OUTPUTS: sway with OUTPUTS outputs of 1920x1080 side by side,
+# XWayland on, outputs named X11-1, X11-2 from the left.
+start_sway()
+{
+    start_nested_x "$1"
+    local config="$WORK/sway.conf" i
+    {
+        echo "xwayland force"
+        echo "seat seat0 fallback true"
+        echo "default_border none"
+        for ((i = 1; i <= $1; i++)); do
+            echo "output X11-$i resolution 1920x1080 position $((1920 * (i - 1))),0 background #ffffff solid_color"
+        done
+    } >"$config"
+    chmod 644 "$config"
+    as_user env -u WAYLAND_DISPLAY WLR_BACKENDS=x11 WLR_X11_OUTPUTS="$1" WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        DISPLAY="$DISPLAY" sway -c "$config" >"$WORK/sway.log" 2>&1 &
+    PIDS+=($!)
+    wait_for_file "$WORK/run/wayland-1" 10 "sway did not start: $(tail -n 5 "$WORK/sway.log")"
+    local socket
+    for ((i = 0; i < 50; i++)); do
+        socket=$(ls "$WORK/run"/sway-ipc.*.sock 2>/dev/null | head -n 1) && [ -n "$socket" ] && break
+        sleep 0.1
+    done
+    export SWAYSOCK=$socket
+    place_output_windows "$1"
+    # Where sway's XWayland listens, as its children see it.
+    as_user swaymsg -q exec "echo \$DISPLAY >$WORK/run/xdisplay"
+    wait_for_file "$WORK/run/xdisplay" 5 "sway started no XWayland"
+    sleep 0.2
+    WL_XDISPLAY=$(cat "$WORK/run/xdisplay")
+    COMPOSITOR=sway
+}
+
+# start_kwin OUTPUTS: KWin with OUTPUTS outputs of 1920x1080 side by side,
+# XWayland on, and a session bus of its own.
+start_kwin()
+{
+    start_nested_x "$1"
+    # The installed binary carries a file capability that a namespace cannot
+    # grant; a copy has none, and keeps the name KWin looks itself up by.
+    cp /usr/bin/kwin_wayland "$WORK/bin/kwin_wayland"
+    chown "$WL_UID:$WL_GID" "$WORK/bin/kwin_wayland"
+    as_user dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/run/bus" \
+        >"$WORK/dbus.log" 2>&1 &
+    PIDS+=($!)
+    wait_for_file "$WORK/run/bus" 5 "the session bus did not start"
+    WL_BUS="unix:path=$WORK/run/bus"
+    as_user env KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_COMPOSE=Q QT_QPA_PLATFORM=offscreen \
+        "$WORK/bin/kwin_wayland" --x11-display "$DISPLAY" --xwayland --socket wayland-1 \
+        --width 1920 --height 1080 --output-count "$1" >"$WORK/kwin.log" 2>&1 &
+    PIDS+=($!)
+    wait_for_file "$WORK/run/wayland-1" 20 "KWin did not start: $(tail -n 5 "$WORK/kwin.log")"
+    place_output_windows "$1"
+    # KWin's XWayland listens on the one X socket besides the Xvfb's.
+    local i socket
+    for ((i = 0; i < 100; i++)); do
+        socket=$(ls /tmp/.X11-unix | grep -vx "X${DISPLAY#:}" | head -n 1 || true)
+        [ -n "$socket" ] && break
+        sleep 0.1
+    done
+    [ -n "$socket" ] || fail "KWin started no XWayland"
+    WL_XDISPLAY=":${socket#X}"
+    COMPOSITOR=kwin
+}
+
+# start_native_window: the full-screen native Wayland window that has the
+# focus; its log of keys and presses is $WORK/native.log.
+start_native_window()
+{
+    as_user env QT_QPA_PLATFORM=wayland "$WORK/bin/nativewindow" >"$WORK/native.log" 2>"$WORK/native.err" &
+    NATIVE_PID=$!
+    PIDS+=($NATIVE_PID)
+    wait_for_line "$WORK/native.log" '^ready' 10
+    sleep 0.5
+}
+
+native_presses() { grep -c '^press' "$WORK/native.log" || true; }
+
+# start_wl_app [ENV=VALUE...]: the program in its folder ($WORK/app), on the
+# compositor, as the test user; it is up once its stdout says so or after 3 s.
+start_wl_app()
+{
+    chown "$WL_UID:$WL_GID" "$WORK/app"
+    (cd "$WORK/app" && exec setpriv --reuid="$WL_UID" --regid="$WL_GID" --clear-groups \
+        env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" \
+        WAYLAND_DISPLAY=wayland-1 DISPLAY="$WL_XDISPLAY" ${WL_BUS:+DBUS_SESSION_BUS_ADDRESS=$WL_BUS} \
+        XDG_SESSION_TYPE=wayland LANG=C.UTF-8 "$@" "$WORK/bin/vellimark" >stdout 2>stderr) &
+    APP_PID=$!
+    PIDS+=($APP_PID)
+    sleep 2
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended at start"
+}
