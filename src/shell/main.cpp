@@ -2,6 +2,8 @@
 // the overlay, sets up the hotkeys and runs the event loop.
 #include "config/settings.h"
 #include "hotkeys/hotkeysetup.h"
+#include "ipc/instanceclaim.h"
+#include "ipc/sessionbus.h"
 #include "shell/appinfo.h"
 #include "shell/compositornotice.h"
 #include "shell/overlay.h"
@@ -51,11 +53,15 @@ int main(int argc, char **argv)
     TemporaryEnvironment toolkit_environment;
     toolkit_environment.set_default("QT_RELY_ON_NET_WORKAREA_ATOM", "1");
 
+    SessionBus::decide();
     QApplication app(application_arguments.count, application_arguments.pointers.data());
     toolkit_environment.restore();
     QApplication::setApplicationName(APP_NAME);
     QApplication::setApplicationVersion(APP_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);
+    const auto instance = InstanceClaim::create();
+    if (instance->defer_to_running())
+        return 0;
 
     Overlay overlay(ini_path());
     overlay.show();
@@ -63,5 +69,6 @@ int main(int argc, char **argv)
     install_hotkeys(overlay, *hotkeys);
     CompositorNotice compositor_notice(*overlay.desktop, std::cout);
     compositor_notice.start();
+    instance->serve(overlay);
     return QApplication::exec();
 }

@@ -106,6 +106,7 @@ void Overlay::toggle_click_through()
 {
     click_through = !click_through;
     canvas->click_through = click_through;
+    canvas->update(); // the canvas may be asleep; the backdrop changes
     desktop->set_pass_through(canvas, click_through);
     toolbar->set_mode_border(!click_through);
     _apply_input_region();

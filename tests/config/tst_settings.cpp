@@ -87,6 +87,8 @@ private slots:
     void written_values_survive_restart();
     void unchanged_value_is_written_again();
     void failed_write_prints_one_notice();
+    void failed_write_after_format_error_prints_notice();
+    void notice_escapes_control_characters_of_the_path();
     void ini_path_lies_beside_executable();
 
 private:
@@ -166,6 +168,22 @@ void TestSettings::stored_values_in_use_data()
         v.palette = QStringList{"#a1", "#a2", "#a3", "#a4", "#a5"};
     });
     row("palette without quotes, four pieces", "palette=#a1,#a2,#a3,#a4\n", same);
+    row("ui_zoom above 32 bits clamps to 200", "ui_zoom=4294967246\n",
+        [](InUse &v) { v.ui_zoom = 200; });
+    row("width above 32 bits clamps to 12", "width=4294967300\n", [](InUse &v) { v.width = 12; });
+    row("fade above 64 bits clamps to 15", "fade=+123456789012345678901234567890\n",
+        [](InUse &v) { v.fade = 15; });
+    row("radius below -64 bits clamps to 0", "radius=-123456789012345678901234567890\n",
+        [](InUse &v) { v.radius = 0; });
+    row("width with blanks is a number", "width=\" 7 \"\n", [](InUse &v) { v.width = 7; });
+    row("fade_enabled empty is off", "fade_enabled=\n", [](InUse &v) { v.fade_enabled = false; });
+    row("fade_enabled FALSE is off", "fade_enabled=FALSE\n",
+        [](InUse &v) { v.fade_enabled = false; });
+    row("fade_enabled quoted with a leading blank is on", "fade_enabled=\" false\"\n", same);
+    row("serialised values read as missing",
+        "[General]\nwidth=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"
+        "tool=@Variant(\\0\\0\\0\\n\\0\\0\\0\\0\\b\\0l\\0\\x61\\0s)\n",
+        same);
 }
 
 void TestSettings::stored_values_in_use()
@@ -214,15 +232,16 @@ void TestSettings::written_values_survive_restart()
     const QStringList palette = {"#ff3b30", "#abcdef", "#34c759", "#4f8cff", "#ffffff"};
     {
         Settings settings(ini());
-        settings.write(COLOR_KEY, "#abcdef");
-        settings.write(WIDTH_SETTING.key, 11);
-        settings.write(FADE_SETTING.key, 15);
-        settings.write(RADIUS_SETTING.key, 0);
-        settings.write(FADE_ENABLED_KEY, false);
-        settings.write(TOOL_KEY, "circle");
+        settings.write(Setting::Color, "#abcdef");
+        settings.write(Setting::Width, 11);
+        settings.write(Setting::Fade, 15);
+        settings.write(Setting::Radius, 0);
+        settings.write(Setting::FadeEnabled, false);
+        settings.write(Setting::Tool, "circle");
         settings.save_palette(palette);
-        settings.write(UI_ZOOM_SETTING.key, 170);
-        // Flushed at once: the file holds the values before the object goes away.
+        settings.write(Setting::UiZoom, 170);
+        // Written promptly: the file holds the values before the object goes away.
+        QTRY_VERIFY2(read_file(ini()).contains("ui_zoom=170\n"), read_file(ini()));
         const QByteArray text = read_file(ini());
         QVERIFY2(text.contains("palette=\"#ff3b30,#abcdef,#34c759,#4f8cff,#ffffff\"\n"), text);
         QVERIFY2(text.contains("fade_enabled=false\n"), text);
@@ -244,8 +263,8 @@ void TestSettings::unchanged_value_is_written_again()
     write_file(ini(), "[General]\ntool=rect\n");
     Settings settings(ini());
     QFile::remove(ini());
-    settings.write(TOOL_KEY, "rect");
-    QVERIFY2(read_file(ini()).contains("tool=rect\n"), read_file(ini()));
+    settings.write(Setting::Tool, "rect");
+    QTRY_VERIFY2(read_file(ini()).contains("tool=rect\n"), read_file(ini()));
 }
 
 void TestSettings::failed_write_prints_one_notice()
@@ -257,14 +276,14 @@ void TestSettings::failed_write_prints_one_notice()
 
     const QByteArray good = capture_stdout(dir->filePath("good.txt"), [&] {
         Settings settings(ini());
-        settings.write(WIDTH_SETTING.key, 6);
+        settings.write(Setting::Width, 6);
     });
     QCOMPARE(good, QByteArray());
 
     const QByteArray printed = capture_stdout(dir->filePath("out.txt"), [&] {
         Settings settings(path);
-        settings.write(WIDTH_SETTING.key, 6);
-        settings.write(TOOL_KEY, "arrow");
+        settings.write(Setting::Width, 6);
+        settings.write(Setting::Tool, "arrow");
         settings.save_palette(COLORS);
     });
     const QString text = QString::fromUtf8(printed);
@@ -273,6 +292,38 @@ void TestSettings::failed_write_prints_one_notice()
     QVERIFY2(text.contains("nicht"), printed);
     QCOMPARE(text.count("Hinweis: "), 1);
     QVERIFY(text.endsWith('\n'));
+}
+
+// The first error of the file must not hide a later failed write.
+void TestSettings::failed_write_after_format_error_prints_notice()
+{
+    write_file(ini(), "[General]\nwidth=6\nno equals sign here\n[unclosed\n");
+    const QByteArray printed = capture_stdout(dir->filePath("out.txt"), [&] {
+        Settings settings(ini());
+        QCOMPARE(settings.width(), 6);
+        QVERIFY(QFile::remove(ini()));
+        QVERIFY(QDir().mkdir(ini()));
+        settings.write(Setting::Width, 7);
+    });
+    QVERIFY2(printed.startsWith("Hinweis: "), printed);
+    QCOMPARE(printed.count("Hinweis: "), 1);
+}
+
+// A folder name may carry a terminal escape sequence.
+void TestSettings::notice_escapes_control_characters_of_the_path()
+{
+    const QString folder = dir->filePath(QString::fromLatin1("evil\x1b]0;title\x07\x9b"
+                                                             "31m"));
+    write_file(folder, "a regular file where a folder should be");
+    const QByteArray printed = capture_stdout(dir->filePath("out.txt"), [&] {
+        Settings settings(folder + "/Vellimark_einstellungen.ini");
+        settings.write(Setting::Width, 6);
+    });
+    QVERIFY2(printed.startsWith("Hinweis: "), printed);
+    QVERIFY2(printed.contains("evil\\x1b]0;title\\x07\\x9b31m/Vellimark_einstellungen.ini"),
+             printed);
+    QVERIFY2(!printed.contains('\x1b') && !printed.contains('\x07'), printed);
+    QVERIFY2(!printed.contains("\xc2\x9b"), printed);
 }
 
 void TestSettings::ini_path_lies_beside_executable()

@@ -19,6 +19,12 @@ cleanup()
 }
 trap cleanup EXIT
 
+# The program looks for its other instances on the session bus and offers its
+# actions there: a test gets no bus but the one it starts (start_bus).
+unset DBUS_SESSION_BUS_ADDRESS
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
 fail()
 {
     echo "FAIL: $*" >&2
@@ -83,6 +89,21 @@ start_xorg()
     _take_display "$fifo" 20 Xorg
     SCREEN_W=1920
     SCREEN_H=1080
+}
+
+# start_bus: a session bus of the test's own, for the program and for busctl and gdbus.
+start_bus()
+{
+    dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus-address" 2>"$WORK/bus.log" &
+    PIDS+=($!)
+    local i
+    for ((i = 0; i < 50; i++)); do
+        [ -s "$WORK/bus-address" ] && break
+        sleep 0.1
+    done
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus-address")
+    [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || fail "dbus-daemon did not start"
+    export DBUS_SESSION_BUS_ADDRESS
 }
 
 start_compositor()

@@ -93,6 +93,18 @@ struct FakeDesktop : DesktopIntegration
     bool compositor_missing() const override { return false; }
 };
 
+// Keeps the area of the paints a widget receives.
+struct PaintWatcher : QObject
+{
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestOverlay : public QObject
@@ -106,6 +118,7 @@ private slots:
     void toolbar_home();
     void click_through_switches_the_canvas();
     void pass_through_is_left_to_the_desktop();
+    void mode_switch_repaints_a_sleeping_canvas();
     void hiding_keeps_mode_and_shapes();
     void input_region_follows_the_toolbar();
     void closing_the_window_ends_the_loop_with_zero();
@@ -196,6 +209,20 @@ void TestOverlay::pass_through_is_left_to_the_desktop()
     overlay.toggle_click_through();
     QCOMPARE(record->pass_through, (QVector<bool>{true, false}));
     QVERIFY(!overlay.canvas->testAttribute(Qt::WA_TransparentForMouseEvents));
+// With nothing moving the canvas's timer sleeps, so the switch asks for the
+// repaint that shows the new backdrop.
+void TestOverlay::mode_switch_repaints_a_sleeping_canvas()
+{
+    SettingsFolder folder;
+    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY));
+    overlay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+    QTRY_VERIFY(!overlay.canvas->timer->isActive());
+    PaintWatcher watcher;
+    overlay.canvas->installEventFilter(&watcher);
+    overlay.toggle_click_through();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(watcher.painted, QRegion(overlay.canvas->rect()));
 }
 
 void TestOverlay::hiding_keeps_mode_and_shapes()

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+class Overlay;
+
+// One running program per session. The first start claims the instance;
+// a later one finds the claim taken, asks the running program to show its
+// overlay and ends without a window. How the claim is made depends on the
+// session (the bus name, an X11 selection, or nothing); it is chosen once.
+class InstanceClaim
+{
+public:
+    virtual ~InstanceClaim() = default;
+
+    // Claims the instance in the way the session allows. Call after the
+    // application object exists and before any window is shown.
+    static std::unique_ptr<InstanceClaim> create();
+
+    // When another instance holds the claim: asks it to show its overlay,
+    // prints the notice and returns true; the caller then ends with 0.
+    bool defer_to_running();
+
+    // Called by the instance that holds the claim once its overlay exists:
+    // answers later starts, and offers the hotkey actions where it can.
+    virtual void serve(Overlay &overlay) = 0;
+
+    virtual bool already_running() const = 0;
+    virtual void ask_running_to_show() = 0;
+
+protected:
+    // What a request of a later start does: shows the overlay if it is hidden.
+    static void show_overlay(Overlay &overlay);
+};

@@ -1,0 +1,10 @@
+#include "ipc/nullinstanceclaim.h"
+
+void NullInstanceClaim::serve(Overlay &) {}
+
+bool NullInstanceClaim::already_running() const
+{
+    return false;
+}
+
+void NullInstanceClaim::ask_running_to_show() {}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ipc/instanceclaim.h"
+
+// Where the session offers no way to find another instance: every start runs.
+class NullInstanceClaim : public InstanceClaim
+{
+public:
+    void serve(Overlay &overlay) override;
+    bool already_running() const override;
+    void ask_running_to_show() override;
+};
