@@ -16,11 +16,14 @@ PACKAGE_BUILD_PACKAGES=(dpkg-dev file)
 WAYLAND_TEST_PACKAGES=(sway kwin-wayland xwayland qtwayland5 dbus)
 # Xorg with its dummy video driver gives the tests a desktop of two monitors;
 # the package test checks the package with Debian's validators; a headless
-# weston gives a desktop without X.
+# weston gives a desktop without X. The bus tests start their own dbus-daemon
+# and call it with busctl (systemd) and gdbus (libglib2.0-bin), as the README
+# does; dbus-x11 brings the launcher that the program must not start.
 TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils
     xserver-xorg-core xserver-xorg-video-dummy
     "${PACKAGE_BUILD_PACKAGES[@]}" desktop-file-utils appstream lintian
-    "${WAYLAND_TEST_PACKAGES[@]}" weston)
+    "${WAYLAND_TEST_PACKAGES[@]}" weston
+    dbus-daemon systemd libglib2.0-bin dbus-x11)
 # The paint benchmark uses Google Benchmark.
 BENCHMARK_PACKAGES=(libbenchmark-dev)
 

@@ -19,6 +19,12 @@ cleanup()
 }
 trap cleanup EXIT
 
+# The program looks for its other instances on the session bus and offers its
+# actions there: a test gets no bus but the one it starts (start_bus).
+unset DBUS_SESSION_BUS_ADDRESS
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
 fail()
 {
     echo "FAIL: $*" >&2
@@ -83,6 +89,21 @@ start_xorg()
     _take_display "$fifo" 20 Xorg
     SCREEN_W=1920
     SCREEN_H=1080
+}
+
+# start_bus: a session bus of the test's own, for the program and for busctl and gdbus.
+start_bus()
+{
+    dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus-address" 2>"$WORK/bus.log" &
+    PIDS+=($!)
+    local i
+    for ((i = 0; i < 50; i++)); do
+        [ -s "$WORK/bus-address" ] && break
+        sleep 0.1
+    done
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus-address")
+    [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || fail "dbus-daemon did not start"
+    export DBUS_SESSION_BUS_ADDRESS
 }
 
 start_compositor()
@@ -162,13 +183,26 @@ close_app()
     fail "the program did not end after close requests"
 }
 
-# expect_overlay_geometry WIDTHxHEIGHT: the overlay window sits at the origin with that size.
+# overlay_geometry: the overlay window's place and size as "X,Y WIDTHxHEIGHT".
+overlay_geometry()
+{
+    xdotool getwindowgeometry "$APP_WINDOW" |
+        sed -n 's/^ *Position: \([-0-9]*,[-0-9]*\).*/\1/p; s/^ *Geometry: //p' | paste -sd ' '
+}
+
+# expect_overlay_geometry WIDTHxHEIGHT [X,Y]: the overlay window has that size and
+# place (the origin unless given).
 expect_overlay_geometry()
 {
-    local geometry
-    geometry=$(xdotool getwindowgeometry "$APP_WINDOW")
-    grep -q "Position: 0,0" <<<"$geometry" || fail "overlay not at the origin: $geometry"
-    grep -q "Geometry: $1\b" <<<"$geometry" || fail "overlay is not $1: $geometry"
+    local expected="${2:-0,0} $1"
+    [ "$(overlay_geometry)" = "$expected" ] || fail "overlay is $(overlay_geometry), expected $expected"
+}
+
+# wait_for_overlay_geometry WIDTHxHEIGHT X,Y: waits up to 5 s for that size and place.
+_overlay_geometry_is() { [ "$(overlay_geometry)" = "$1" ]; }
+wait_for_overlay_geometry()
+{
+    wait_until 5 _overlay_geometry_is "$2 $1" || expect_overlay_geometry "$@"
 }
 
 ini() { cat "$WORK/app/Vellimark_einstellungen.ini" 2>/dev/null || true; }
