@@ -24,8 +24,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int STEP = 16;      // pixels between two motions along a row
-constexpr int ROW_GAP = 24;   // pixels between two rows
+constexpr int STEP = 16;    // pixels between two motions along a row
+constexpr int ROW_GAP = 24; // pixels between two rows
 constexpr double TIMEOUT_MS = 500.0;
 
 struct Display
@@ -33,7 +33,10 @@ struct Display
     xcb_connection_t *connection;
     xcb_window_t root;
 
-    void sync() { free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+    void sync()
+    {
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
 
     void fake(uint8_t type, uint8_t detail, int x = 0, int y = 0)
     {
@@ -95,7 +98,8 @@ int main(int argc, char **argv)
     int lost = 0;
     for (int i = 0; i < motions; ++i) {
         // Let the last paint settle, then come at a random point of a frame.
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(40.0 + phase(random)));
+        std::this_thread::sleep_for(
+            std::chrono::duration<double, std::milli>(40.0 + phase(random)));
         int nx = x + STEP;
         int ny = y;
         if (nx > left + width) {
