@@ -2,10 +2,19 @@
 # One measurement of the whole program under a virtual X server with a compositor:
 #   measure.sh VELLIMARK WIDTH HEIGHT SCENARIO MODE
 # SCENARIO: idle, laser (a laser drag all along) or fading (200 quick strokes,
-# then holding and fading). MODE: incremental or whole (every tick repaints the
-# whole canvas). Prints: seconds, CPU seconds of the program and of the X
-# server in that time, and the number of paints.
-# Needs E2E_TOOLS, the build's tests/e2e folder (for xclose).
+# then holding and fading): prints seconds, CPU seconds of the program and of
+# the X server in that time, and the number of paints.
+# ink: the latency of a freehand drag (see inklatency.cpp); ink_crowded: the
+# same with 1,000 strokes on screen. Prints median, 90th percentile and worst
+# in milliseconds, the number of motions timed and of those never seen.
+# wakeups_holding (fading on, a shape holding) and wakeups_still (fading off):
+# the idle program for the measured time. Prints wake-ups a second (voluntary
+# context switches of all its threads), and CPU in % of a core of the program
+# and of the X server.
+# MODE: incremental, whole (every request repaints the whole canvas) or peer
+# (the gromit-mpx annotation program instead of this one; ink and wakeups only).
+# Needs E2E_TOOLS, the build's tests/e2e folder (for xclose), and for ink
+# INKLATENCY, the probe.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 
 WIDTH=$2
@@ -31,15 +40,72 @@ XSERVER_PID=${PIDS[0]}
 start_compositor
 start_desktop
 
+# The peer, active from the start, without its introduction window.
+start_peer()
+{
+    mkdir -p "$WORK/peer/.config"
+    printf '[General]\nShowIntroOnStartup=false\n' >"$WORK/peer/.config/gromit-mpx.ini"
+    # Without a session bus its toolkit would wait long for the accessibility bus.
+    (cd "$WORK/peer" && HOME="$WORK/peer" NO_AT_BRIDGE=1 exec gromit-mpx --active >stdout 2>stderr) &
+    APP_PID=$!
+    PIDS+=($APP_PID)
+    timeout 20 xdotool search --sync --onlyvisible --classname gromit-mpx >/dev/null ||
+        fail "no gromit-mpx window appeared"
+}
+
+# Voluntary context switches of all threads of a process.
+wakeups() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
+
+# 1,000 short strokes in the lower part of the screen.
+draw_crowd()
+{
+    local args=() i x y
+    for ((i = 0; i < 1000; i++)); do
+        x=$((50 + (i % 40) * (WIDTH - 150) / 40))
+        y=$((HEIGHT / 3 + (i / 40) * (HEIGHT * 2 / 3 - 80) / 25))
+        args+=(mousemove $x $y mousedown 1 mousemove $((x + 20)) $((y + 12)) mousemove $((x + 40)) $y mouseup 1)
+    done
+    xdotool "${args[@]}"
+}
+
 mkdir -p "$WORK/app"
 case $SCENARIO in
 laser) printf '[General]\ntool=laser\n' >"$WORK/app/Vellimark_einstellungen.ini" ;;
+wakeups_holding) printf '[General]\ntool=freehand\nfade=15\n' >"$WORK/app/Vellimark_einstellungen.ini" ;;
+ink* | wakeups_still)
+    printf '[General]\ntool=freehand\nfade_enabled=false\n' >"$WORK/app/Vellimark_einstellungen.ini"
+    ;;
 *) printf '[General]\ntool=freehand\n' >"$WORK/app/Vellimark_einstellungen.ini" ;;
 esac
 env_args=(VELLIMARK_PAINT_COUNT=1)
 [ "$MODE" = whole ] && env_args+=(VELLIMARK_FULL_REPAINT=1)
-start_app "${env_args[@]}"
+if [ "$MODE" = peer ]; then
+    start_peer
+else
+    start_app "${env_args[@]}"
+fi
 sleep 1 # the first paints of a new window
+
+case $SCENARIO in
+ink | ink_crowded)
+    [ "$SCENARIO" = ink_crowded ] && draw_crowd && sleep 2
+    # Clear of the toolbar at the top centre.
+    "$INKLATENCY" 100 200 $((WIDTH - 300)) 60 "$WIDTH"
+    exit
+    ;;
+wakeups_*)
+    [ "$SCENARIO" = wakeups_holding ] && drag 200 300 400 340 && sleep 1
+    app_before=$(cpu_seconds "$APP_PID")
+    x_before=$(cpu_seconds "$XSERVER_PID")
+    switches=$(wakeups "$APP_PID")
+    sleep "$SECONDS_MEASURED"
+    switches=$(($(wakeups "$APP_PID") - switches))
+    printf '%s %s %s\n' "$(calc "$switches / $SECONDS_MEASURED")" \
+        "$(calc "100 * ($(cpu_seconds "$APP_PID") - $app_before) / $SECONDS_MEASURED")" \
+        "$(calc "100 * ($(cpu_seconds "$XSERVER_PID") - $x_before) / $SECONDS_MEASURED")"
+    exit
+    ;;
+esac
 
 cx=$((WIDTH / 2))
 cy=$((HEIGHT / 2))

@@ -10,7 +10,7 @@ source "$ROOT/scripts/packages.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" "${BENCHMARK_PACKAGES[@]}"
 cmake -S "$ROOT" -B "$BUILD" -DVELLIMARK_TESTS=ON -DVELLIMARK_BENCHMARK=ON >/dev/null
-cmake --build "$BUILD" -j2 --target paint_bench vellimark xclose >/dev/null
+cmake --build "$BUILD" -j2 --target paint_bench inklatency vellimark xclose >/dev/null
 
 echo "== Paints into an image (offscreen) =="
 "$BUILD/bench/paint_bench" --benchmark_min_time=0.3 2>/dev/null
@@ -38,5 +38,38 @@ for size in 1920x1080 3840x2160; do
             "$(percent "$x_all" "$t_all")" "$(ratio "$x_inc" "$x_all")" \
             "$(awk "BEGIN { printf \"%.1f\", $paints_inc / $t_inc }")" \
             "$(awk "BEGIN { printf \"%.1f\", $paints_all / $t_all }")"
+    done
+done
+
+echo
+echo "== Ink latency and idle wake-ups, this program beside gromit-mpx, in the same run =="
+echo "ms from a pointer motion to its ink on screen (median / 90th percentile / worst of"
+echo "60 motions at random phases of 16 ms; fading off); wake-ups a second when idle"
+export INKLATENCY=$BUILD/bench/inklatency
+program_name() { [ "$1" = peer ] && echo gromit-mpx || echo vellimark; }
+for size in 1920x1080 3840x2160; do
+    for scenario in ink ink_crowded; do
+        for mode in incremental peer; do
+            if ! result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" "${size%x*}" \
+                "${size#*x}" $scenario $mode); then
+                echo "$size $scenario $(program_name $mode): measurement failed"
+                continue
+            fi
+            read -r median p90 worst count lost <<<"$result"
+            printf '%-9s %-11s %-10s %6s / %6s / %6s ms (%s motions, %s not seen)\n' "$size" \
+                "$scenario" "$(program_name $mode)" "$median" "$p90" "$worst" "$count" "$lost"
+        done
+    done
+done
+for scenario in wakeups_holding wakeups_still; do
+    for mode in incremental peer; do
+        if ! result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" 1920 1080 $scenario \
+            $mode); then
+            echo "$scenario $(program_name $mode): measurement failed"
+            continue
+        fi
+        read -r rate app_cpu x_cpu <<<"$result"
+        printf '1920x1080 %-15s %-10s %6s wake-ups/s, CPU program %s %%, X server %s %%\n' \
+            "$scenario" "$(program_name $mode)" "$rate" "$app_cpu" "$x_cpu"
     done
 done

@@ -4,6 +4,9 @@
 # Packages the binary needs that its libraries do not show: the font with the
 # toolbar's symbols. dpkg-shlibdeps adds the libraries' packages.
 set(VELLIMARK_PACKAGE_DEPENDS "fonts-symbola")
+# Qt's Wayland platform, a plugin that no library names: the program takes it
+# by itself on a Wayland session without an X server.
+set(VELLIMARK_PACKAGE_RECOMMENDS "qtwayland5")
 
 # Files and folders as Debian expects them, whatever the umask of the build.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -29,6 +32,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VELLIMARK_PACKAGE_DEPENDS}")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${VELLIMARK_PACKAGE_RECOMMENDS}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

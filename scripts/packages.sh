@@ -24,8 +24,10 @@ TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils
     "${PACKAGE_BUILD_PACKAGES[@]}" desktop-file-utils appstream lintian
     "${WAYLAND_TEST_PACKAGES[@]}" weston
     dbus-daemon systemd libglib2.0-bin dbus-x11)
-# The paint benchmark uses Google Benchmark.
-BENCHMARK_PACKAGES=(libbenchmark-dev)
+# The paint benchmark uses Google Benchmark; the ink latency probe sends
+# pointer input through XTEST; the whole-program figures are set beside those
+# of another on-screen annotation program.
+BENCHMARK_PACKAGES=(libbenchmark-dev libxcb-xtest0-dev gromit-mpx)
 
 # ensure_packages NAME...: installs what is missing, or says how to.
 ensure_packages()

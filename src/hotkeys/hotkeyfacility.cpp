@@ -7,6 +7,9 @@
 #ifdef VELLIMARK_X11_HOTKEYS
 #include "hotkeys/x11hotkeyfacility.h"
 #endif
+#ifdef VELLIMARK_KDE_HOTKEYS
+#include "hotkeys/kdehotkeyfacility.h"
+#endif
 
 HotkeyFacility::HotkeyFacility()
 {
@@ -22,6 +25,11 @@ std::unique_ptr<HotkeyFacility> HotkeyFacility::create()
         if (!facility || facility->unavailable())
             facility = load();
     };
+    // On a Plasma Wayland session the desktop's shortcut service serves, so
+    // that the keys also fire over native windows; X11 grabs everywhere else.
+#ifdef VELLIMARK_KDE_HOTKEYS
+    try_next(&KdeHotkeyFacility::load);
+#endif
 #ifdef VELLIMARK_X11_HOTKEYS
     try_next(&X11HotkeyFacility::load);
 #endif
@@ -35,4 +43,9 @@ std::unique_ptr<HotkeyFacility> HotkeyFacility::create()
 std::optional<HotkeyLoadFailure> HotkeyFacility::unavailable() const
 {
     return std::nullopt;
+}
+
+bool HotkeyFacility::fires_over_wayland_windows() const
+{
+    return false;
 }

@@ -66,6 +66,10 @@ public:
     virtual std::optional<QString> register_hotkey(const QString &combination, Repeat repeat,
                                                    std::function<void()> callback) = 0;
 
+    // Whether the combinations also fire while a native Wayland window has
+    // the focus; X11 key grabs see only keys meant for X11 windows.
+    virtual bool fires_over_wayland_windows() const;
+
 signals:
     // Registered combinations that worked and no longer do, for instance after
     // a keyboard mapping change. Emitted on the facility's thread, so receivers

@@ -5,6 +5,7 @@
 #include "controls/toolbar.h"
 #include "hotkeys/hotkeybridge.h"
 #include "hotkeys/shortcuts.h"
+#include "hotkeys/waylandsession.h"
 #include "shell/overlay.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,8 @@ void install_hotkeys(Overlay &overlay, HotkeyFacility &facility)
     connect_hotkeys(bridge_instance, overlay);
     QObject::connect(&facility, &HotkeyFacility::hotkeys_lost, &facility, &print_failure_notice);
     print_failure_notice(register_hotkeys(facility, hotkey_registrations(bridge_instance)));
+    if (const std::optional<QString> notice = wayland_hotkey_notice(facility, wayland_session()))
+        print_line(*notice);
 }
 
 void connect_hotkeys(HotkeyBridge *bridge, Overlay &overlay)

@@ -42,6 +42,14 @@ inline void release(Canvas &c, QPoint p, Qt::MouseButton b = Qt::LeftButton)
     send(c, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
 }
 
+// A `_data` table with a row for each of these tools.
+inline void tool_rows(std::initializer_list<const char *> tools)
+{
+    QTest::addColumn<QString>("tool");
+    for (const char *tool : tools)
+        QTest::newRow(tool) << QString::fromLatin1(tool);
+}
+
 inline QImage transparent_image(QSize size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -6,7 +6,6 @@
 source "$(dirname "$0")/lib.sh"
 
 NO_X=(-u DISPLAY -u QT_QPA_PLATFORM)
-mkdir -m 700 "$WORK/runtime"
 
 # expect_no_display ENV...: the program started with that environment ends with 1
 # after one line saying that there is no display.

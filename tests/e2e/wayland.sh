@@ -188,3 +188,16 @@ start_wl_app()
     sleep 2
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended at start"
 }
+
+# wait_for_actions: waits until the program answers on the session bus, which it
+# does once its hotkeys are set up.
+wait_for_actions()
+{
+    local i
+    for ((i = 0; i < 100; i++)); do
+        as_user busctl --user introspect org.vellimark.Vellimark /org/vellimark/Vellimark \
+            >/dev/null 2>&1 && return
+        sleep 0.2
+    done
+    fail "the program does not answer on the session bus"
+}

@@ -43,6 +43,8 @@ depends=$(dpkg-deb --field "$DEB" Depends)
 for package in libqt5widgets5 fonts-symbola; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
+recommends=$(dpkg-deb --field "$DEB" Recommends)
+[[ ", $recommends," == *", qtwayland5"[\ ,]* ]] || fail "Recommends lacks qtwayland5: $recommends"
 
 dpkg-deb --extract "$DEB" "$WORK/root"
 ROOT=$WORK/root

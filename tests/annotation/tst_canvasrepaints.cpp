@@ -1,0 +1,250 @@
+// Tests of when and where the canvas repaints: at input, at ticks of a timer
+// that sleeps while nothing changes, and frames identical to whole paints.
+
+#include "canvasfixture.h"
+
+#include "annotation/shapepainter.h"
+
+class TestCanvasRepaints : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void incremental_frames_match_whole_paints_data();
+    void incremental_frames_match_whole_paints();
+    void timer_runs_only_while_something_changes_data();
+    void timer_runs_only_while_something_changes();
+    void a_tick_with_nothing_changed_paints_nothing();
+    void one_fading_shape_repaints_its_own_area();
+    void full_repaint_switch_repaints_everything();
+    void input_is_painted_at_once_data();
+    void input_is_painted_at_once();
+    void input_between_a_tick_and_its_paint_is_painted_whole();
+    void what_lies_off_the_canvas_is_dropped_on_time_data();
+    void what_lies_off_the_canvas_is_dropped_on_time();
+};
+
+void TestCanvasRepaints::incremental_frames_match_whole_paints_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<double>("paint_delay");
+    QTest::newRow("seed 1, paint at the tick's time") << 1u << 0.0;
+    QTest::newRow("seed 2, paint at the tick's time") << 2u << 0.0;
+    QTest::newRow("seed 3, paint 5 ms after the tick") << 3u << 0.005;
+}
+
+void TestCanvasRepaints::incremental_frames_match_whole_paints()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(double, paint_delay);
+    Twin t(seed);
+    t.paint_delay = paint_delay;
+    play_session(t);
+    QVERIFY2(t.failure.isEmpty(), qPrintable(t.failure));
+    QVERIFY(t.ticks > 300);
+    QVERIFY(t.incremental.shapes.isEmpty());
+    QVERIFY(t.incremental.laser_trail.isEmpty());
+    QVERIFY(t.timer_sleeps());
+}
+
+namespace {
+
+// A shown canvas on the test's clock, painted once.
+struct Shown
+{
+    double now = 100.0;
+    ScreenCanvas canvas;
+
+    explicit Shown(const QVector<Shape> &shapes = {})
+    {
+        canvas.resize(400, 300);
+        canvas.clock = [this] { return now; };
+        canvas.screen = transparent_image(canvas.size());
+        canvas.shapes = shapes;
+        canvas.show_exposed();
+        settle();
+    }
+    // Delivers the paints that the toolkit has been asked for.
+    QVector<QRegion> settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        const QVector<QRegion> paints = canvas.paints;
+        canvas.flush();
+        return paints;
+    }
+    QVector<QRegion> tick()
+    {
+        QMetaObject::invokeMethod(canvas.timer, "timeout");
+        return settle();
+    }
+};
+
+} // namespace
+
+void TestCanvasRepaints::timer_runs_only_while_something_changes_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("fading off: stopped") << "fading off" << false << 0;
+    QTest::newRow("a shape holding: wakes when it starts to fade") << "holding" << true << 2000;
+    QTest::newRow("a shape fading: every frame") << "fading" << true << 16;
+    QTest::newRow("a laser trail: every frame") << "laser" << true << 16;
+    QTest::newRow("a drag: every frame") << "drag" << true << 16;
+}
+
+void TestCanvasRepaints::timer_runs_only_while_something_changes()
+{
+    QFETCH(QString, scene);
+    QFETCH(bool, active);
+    QFETCH(int, interval);
+    Fixture f;
+    QVector<Shape> shapes = {f.finished("rect", {50, 50}, {150, 120}, 100.0 - 1.5),
+                             f.finished("circle", {60, 60}, {90, 90}, 100.0 - 3.0)};
+    if (scene == "fading")
+        shapes.append(f.finished("arrow", {10, 10}, {90, 20}, 100.0 - 5.5));
+    Shown s(shapes);
+    s.canvas.fade_enabled = scene != "fading off";
+    s.canvas.update();
+    if (scene == "laser")
+        s.canvas.laser_trail = {{{30, 30}, s.now}};
+    if (scene == "drag")
+        press(s.canvas, {200, 200});
+    s.settle();
+    QCOMPARE(s.canvas.timer->isActive(), active);
+    if (active) {
+        QCOMPARE(s.canvas.timer->isSingleShot(), interval != 16);
+        QCOMPARE(s.canvas.timer->interval(), interval);
+    }
+}
+
+void TestCanvasRepaints::a_tick_with_nothing_changed_paints_nothing()
+{
+    Fixture f;
+    QVector<Shape> shapes;
+    for (int i = 0; i < 20; ++i)
+        shapes.append(
+            f.finished(i % 2 ? "arrow" : "circle", {10.0 * i, 20}, {10.0 * i + 40, 90}, 100.0));
+    Shown s(shapes);
+    for (int i = 0; i < 3; ++i) {
+        s.now += 0.016;
+        QVERIFY(s.tick().isEmpty());
+    }
+    s.canvas.current_radius = 40; // read only when a shape is built
+    QVERIFY(s.tick().isEmpty());
+}
+
+void TestCanvasRepaints::one_fading_shape_repaints_its_own_area()
+{
+    Fixture f;
+    QVector<Shape> shapes;
+    for (int i = 0; i < 1000; ++i) {
+        const QPointF corner((i * 37) % 360, (i * 53) % 260);
+        shapes.append(f.finished("rect", corner, corner + QPointF(30, 30), f.now));
+    }
+    const Shape fading = f.finished("arrow", {100, 100}, {160, 130}, f.now - 5.5);
+    shapes.insert(500, fading);
+    Shown s(shapes);
+    s.now += 0.016;
+    const QVector<QRegion> paints = s.tick();
+    QCOMPARE(paints.size(), 1);
+    QCOMPARE(paints[0].boundingRect(), ShapePainter::bounds(fading));
+}
+
+void TestCanvasRepaints::full_repaint_switch_repaints_everything()
+{
+    qputenv("VELLIMARK_FULL_REPAINT", "1");
+    Shown s;
+    qunsetenv("VELLIMARK_FULL_REPAINT");
+    s.canvas.current_tool = "laser";
+    press(s.canvas, {50, 50});
+    QCOMPARE(s.settle(), QVector<QRegion>{QRegion(s.canvas.rect())});
+    s.now += 0.016;
+    QCOMPARE(s.tick(), QVector<QRegion>{QRegion(s.canvas.rect())});
+}
+
+void TestCanvasRepaints::input_is_painted_at_once_data()
+{
+    tool_rows({"freehand", "rect", "laser"});
+}
+
+// Each move shows before any tick, and moves that arrive within one turn of
+// the event loop make one paint.
+void TestCanvasRepaints::input_is_painted_at_once()
+{
+    QFETCH(QString, tool);
+    Shown s;
+    s.canvas.current_tool = tool;
+    s.canvas.current_width = 6;
+    s.canvas.current_radius = 0;
+    s.canvas.update();
+    s.settle();
+    press(s.canvas, {100, 100});
+    s.settle();
+    for (int x = 120; x <= 300; x += 60) {
+        drag_to(s.canvas, {x - 10, 150});
+        drag_to(s.canvas, {x, 150});
+        QCOMPARE(s.settle().size(), 1);
+        QCOMPARE(s.canvas.screen.pixel(x, 150), qRgb(0xff, 0x3b, 0x30));
+    }
+    release(s.canvas, {300, 150});
+    s.settle();
+    QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
+}
+
+// The rectangle grows after the tick has asked for its old area: the
+// paint must not cut it off at its old bounds.
+void TestCanvasRepaints::input_between_a_tick_and_its_paint_is_painted_whole()
+{
+    Shown s;
+    s.canvas.current_tool = "rect";
+    s.canvas.update(); // as the toolbar does after its writes
+    s.settle();
+    press(s.canvas, {50, 50});
+    s.settle();
+    drag_to(s.canvas, {120, 100});
+    s.now += 0.016;
+    QMetaObject::invokeMethod(s.canvas.timer, "timeout"); // asks for the area up to there
+    drag_to(s.canvas, {300, 250});
+    s.settle();
+    QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
+}
+
+void TestCanvasRepaints::what_lies_off_the_canvas_is_dropped_on_time_data()
+{
+    QTest::addColumn<bool>("laser");
+    QTest::addColumn<double>("gone_after");
+    QTest::newRow("laser samples") << true << 0.2 + LASER_FADE_SECONDS;
+    QTest::newRow("a shape") << false << 5.0 + FADE_DURATION;
+}
+
+void TestCanvasRepaints::what_lies_off_the_canvas_is_dropped_on_time()
+{
+    QFETCH(bool, laser);
+    QFETCH(double, gone_after);
+    Shown s;
+    const double start = s.now;
+    if (laser) {
+        s.canvas.current_tool = "laser";
+        press(s.canvas, {380, 100});
+        s.settle();
+        s.now += 0.2; // the samples out there outlive the one inside
+        for (int x = 420; x < 600; x += 10)
+            drag_to(s.canvas, {x, 100});
+        release(s.canvas, {600, 100});
+    } else {
+        s.canvas.shapes = {Fixture().finished("circle", {500, 400}, {560, 450}, s.now)};
+        s.canvas.update();
+    }
+    s.settle();
+    while (s.canvas.timer->isActive() && s.now < start + 60.0) {
+        s.now += 0.016;
+        s.tick();
+    }
+    QVERIFY(s.canvas.laser_trail.isEmpty());
+    QVERIFY(s.canvas.shapes.isEmpty());
+    QVERIFY(s.now <= start + gone_after + 0.032);
+}
+
+QTEST_MAIN(TestCanvasRepaints)
+#include "tst_canvasrepaints.moc"

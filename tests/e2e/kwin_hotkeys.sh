@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# On KWin's Wayland session the eighteen combinations go to the desktop's
+# shortcut service: Ctrl+Alt+K and Ctrl+Alt+R change the tool while a native
+# Wayland window has the focus, and that window receives neither key; no
+# Wayland notice is printed; the actions also work over the session bus, and
+# the quit combination ends the program with 0.
+source "$(dirname "$0")/wayland.sh"
+
+# The program keeps its settings file beside its binary.
+ini_value() { sed -n "s/^$1=//p" "$WORK/bin/Vellimark_einstellungen.ini" 2>/dev/null | head -n 1; }
+
+start_kwin 1
+start_wl_app
+wait_for_actions
+start_native_window
+
+xdotool key ctrl+alt+k
+wait_for_ini tool circle
+xdotool key ctrl+alt+r
+wait_for_ini tool rect
+xdotool key ctrl+alt+3
+wait_for_ini color '#34c759'
+grep -E '^key [A-Z0-9]$' "$WORK/native.log" && fail "the native window received the keys above"
+
+
+as_user busctl --user call org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark \
+    SelectTool s arrow >/dev/null || fail "the bus call failed"
+wait_for_ini tool arrow
+grep -q "Wayland-Desktop" "$WORK/app/stdout" && fail "Wayland notice on KWin: $(cat "$WORK/app/stdout")"
+
+xdotool key ctrl+alt+q
+wait_exit 10
+[ "$APP_RC" = 0 ] || fail "exit code $APP_RC after the quit combination"
+echo "kwin_hotkeys: passed ($(grep -c '^  ctrl' "$WORK/app/stdout" || true) combinations refused)"

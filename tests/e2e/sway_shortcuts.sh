@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# On sway the actions are bound to the desktop's own shortcuts through the
+# session bus, as the README shows: Ctrl+Alt+K (gdbus) and Ctrl+Alt+R
+# (busctl) change the tool while a native Wayland window has the focus. The
+# program prints its one Wayland notice at start.
+source "$(dirname "$0")/wayland.sh"
+
+# The program keeps its settings file beside its binary.
+ini_value() { sed -n "s/^$1=//p" "$WORK/bin/Vellimark_einstellungen.ini" 2>/dev/null | head -n 1; }
+
+OBJECT="org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark"
+
+# The session bus at $XDG_RUNTIME_DIR/bus, where busctl --user and the program look.
+as_user dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/run/bus" \
+    >"$WORK/dbus.log" 2>&1 &
+PIDS+=($!)
+wait_for_file "$WORK/run/bus" 5 "the session bus did not start"
+WL_BUS="unix:path=$WORK/run/bus"
+
+start_sway 1
+as_user swaymsg -q "bindsym Ctrl+Alt+r exec busctl --user call $OBJECT SelectTool s rect" ||
+    fail "sway refused the busctl binding"
+as_user swaymsg -q "bindsym Ctrl+Alt+k exec gdbus call --session --dest org.vellimark.Vellimark \
+--object-path /org/vellimark/Vellimark --method org.vellimark.Vellimark.SelectTool circle" ||
+    fail "sway refused the gdbus binding"
+start_wl_app
+wait_for_actions
+start_native_window
+
+xdotool key ctrl+alt+k
+wait_for_ini tool circle
+xdotool key ctrl+alt+r
+wait_for_ini tool rect
+grep -E '^key [A-Z0-9]$' "$WORK/native.log" && fail "the native window received the keys above"
+
+
+[ "$(grep -c '^Hinweis: ' "$WORK/app/stdout")" = 1 ] && grep -q "^Hinweis: .*Wayland-Desktop.*X11-Fenster" "$WORK/app/stdout" ||
+    fail "expected the one Wayland notice, got: $(cat "$WORK/app/stdout")"
+
+as_user busctl --user call $OBJECT Quit >/dev/null || fail "Quit failed"
+wait_exit 10
+[ "$APP_RC" = 0 ] || fail "exit code $APP_RC after Quit"
+echo "sway_shortcuts: passed"
