@@ -3,6 +3,8 @@
 // The records the canvas keeps: finished shapes and laser samples, with the
 // times that rule their lives.
 
+#include "annotation/tools.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QString>
@@ -16,12 +18,12 @@ constexpr double FADE_DURATION = 1.4;
 // Life of one laser sample, in seconds.
 constexpr double LASER_FADE_SECONDS = 0.35;
 
-// The tool names, which also name the shape kinds.
-inline const QString TOOL_FREEHAND = QStringLiteral("freehand");
-inline const QString TOOL_RECT = QStringLiteral("rect");
-inline const QString TOOL_CIRCLE = QStringLiteral("circle");
-inline const QString TOOL_ARROW = QStringLiteral("arrow");
-inline const QString TOOL_LASER = QStringLiteral("laser");
+// The tool names, which also name the shape kinds, from the tool table.
+inline const QString TOOL_FREEHAND = tool_name(Tool::Freehand);
+inline const QString TOOL_RECT = tool_name(Tool::Rect);
+inline const QString TOOL_CIRCLE = tool_name(Tool::Circle);
+inline const QString TOOL_ARROW = tool_name(Tool::Arrow);
+inline const QString TOOL_LASER = tool_name(Tool::Laser);
 
 // One annotation. `type` is the tool name current when the record was built
 // ("freehand", "rect", "circle" or "arrow"). A freehand shape uses `points`,
