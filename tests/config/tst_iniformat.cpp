@@ -1,4 +1,5 @@
 #include "config/iniformat.h"
+#include "filehelpers.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -35,19 +36,6 @@ QSettings::SettingsMap parsed(const QByteArray &text, bool *well_formed = nullpt
     if (well_formed)
         *well_formed = ok;
     return map;
-}
-
-void write_file(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // What the toolkit's own INI reader makes of a file: every key and value.
@@ -220,8 +208,8 @@ void TestIniFormat::hostile_content_neither_crashes_nor_hangs_data()
             escaped_bytes(QByteArray("\0\0\0\n\xff\xff\xff\xf0", 8)) +
             ")\n"
             "f=a, @Variant(\\0\\0\\0\\x2), b\n");
-    row("NUL bytes everywhere",
-        QByteArray("[Gen\0eral]\nwi\0dth=5\0\n\0=\0\n[\0]\nx=\"\0\"\n", 39));
+    static const char nuls[] = "[Gen\0eral]\nwi\0dth=5\0\n\0=\0\n[\0]\nx=\"\0\"\n";
+    row("NUL bytes everywhere", QByteArray(nuls, sizeof nuls - 1));
     row("one huge line", "a=" + huge + "\n");
     row("huge quoted value never closed", "a=\"" + huge);
     row("huge key", huge + "=1\n");

@@ -1,4 +1,5 @@
 #include "config/safefile.h"
+#include "filehelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,19 +22,6 @@ struct stat status_of(const QString &path)
     struct stat info = {};
     ::lstat(name(path).constData(), &info);
     return info;
-}
-
-void write_file(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "config/settings.h"
+#include "filehelpers.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,21 +38,6 @@ InUse read_all(const Settings &settings)
     v.palette = settings.load_palette();
     v.ui_zoom = settings.ui_zoom();
     return v;
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void write_file(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
 }
 
 // Runs `action` with file descriptor 1 sent to a file and returns what it printed.
