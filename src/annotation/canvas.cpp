@@ -193,8 +193,10 @@ void Canvas::_tick()
     if (!isVisible())
         return;
     const QRegion region = _changed_region();
-    if (!region.isEmpty())
-        update(region);
+    if (region.isEmpty())
+        return;
+    update(region);
+    emit region_changed(region);
 }
 
 QRegion Canvas::_changed_region()

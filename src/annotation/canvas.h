@@ -62,6 +62,10 @@ public:
     // Pixels, padding included, that a shape can touch when drawn.
     static QRect _shape_bounds(const Shape &shape);
 
+signals:
+    // The area a tick asks to repaint, for views that show the canvas elsewhere.
+    void region_changed(const QRegion &region);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 
+class Overlay;
 class QWidget;
+struct ScreenLayout;
 
 // What the overlay needs from the windowing system beyond plain Qt: limiting
 // where its window takes pointer input, and knowing whether translucent
@@ -16,7 +18,8 @@ class DesktopIntegration
 public:
     virtual ~DesktopIntegration() = default;
 
-    // For the running Qt platform: X11 under "xcb", otherwise one that does nothing.
+    // For the running Qt platform: X11 under "xcb", the layer shell under
+    // "wayland", otherwise one that does nothing.
     static std::unique_ptr<DesktopIntegration> create();
 
     // Lets pointer input reach the top-level window only inside the region
@@ -28,4 +31,15 @@ public:
     // True when the platform is known to lack what draws translucent windows,
     // so that the overlay would darken the screen instead of showing it.
     virtual bool compositor_missing() const = 0;
+
+    // The overlay window's geometry in desktop coordinates: the whole
+    // virtual desktop unless the platform limits a window to one output.
+    virtual QRect window_area(const ScreenLayout &screens) const;
+
+    // Where the canvas lies in the overlay window, in window coordinates:
+    // the whole window unless the window shows only a part of the canvas.
+    virtual QRect canvas_area(const QWidget *window, const ScreenLayout &screens) const;
+
+    // Called once the overlay holds its canvas and toolbar, before its first show.
+    virtual void attach(Overlay &overlay);
 };

@@ -2,6 +2,7 @@
 #include "hotkeys/hotkeysetup.h"
 #include "shell/appinfo.h"
 #include "shell/overlay.h"
+#include "wayland/overlayplatform.h"
 
 #include <QApplication>
 
@@ -22,7 +23,7 @@ void prefer_x11(int argc, char **argv)
         if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
             return;
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_QPA_PLATFORM", overlay_platform());
 #else
     Q_UNUSED(argc);
     Q_UNUSED(argv);

@@ -21,13 +21,14 @@ Overlay::Overlay(const QString &settings_path, ScreenSource screen_source,
     click_through = false;
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     setAttribute(Qt::WA_TranslucentBackground);
-    setGeometry(screens().virtual_desktop());
+    setGeometry(desktop->window_area(screens()));
 
     canvas = new Canvas(this);
-    canvas->setGeometry(rect());
+    canvas->setGeometry(desktop->canvas_area(this, screens()));
     toolbar = new Toolbar(canvas, this, settings_path);
     toolbar->installEventFilter(this);
     position_toolbar();
+    desktop->attach(*this);
 }
 
 QPoint Overlay::_toolbar_home(const QRect &available, const QPoint &origin, int toolbar_width)
@@ -73,7 +74,7 @@ void Overlay::toggle_visibility()
 
 void Overlay::resizeEvent(QResizeEvent *event)
 {
-    canvas->setGeometry(rect());
+    canvas->setGeometry(desktop->canvas_area(this, screens()));
     QWidget::resizeEvent(event);
 }
 
