@@ -42,8 +42,6 @@ WaylandDesktop::~WaylandDesktop()
 void WaylandDesktop::set_input_region(QWidget *window, std::optional<QRect> region)
 {
     set_mask(window, region ? QRegion(*region) : QRegion());
-    if (window != _overlay)
-        return;
     for (const auto &view : views)
         set_mask(view.get(), region ? NOWHERE : QRegion());
 }

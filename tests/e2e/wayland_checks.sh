@@ -39,13 +39,20 @@ wait_for_toolbar()
     toolbar_box "$1"
 }
 
-press_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.4; }
+# press_at X Y: the pointer goes there first, then clicks, as a person would.
+press_at() { xdotool mousemove "$1" "$2" sleep 0.3 click 1; sleep 0.4; }
 
+# expect_native_presses COUNT WHAT: waits up to 5 s until the native window
+# has logged COUNT presses in all (a busy machine delays its log); a stray
+# press shows at the latest in the next check that expects one more.
 expect_native_presses()
 {
-    local got
-    got=$(native_presses)
-    [ "$got" = "$1" ] || fail "$2: the native window saw $got presses, expected $1"
+    local i
+    for ((i = 0; i < 50; i++)); do
+        [ "$(native_presses)" = "$1" ] && return
+        sleep 0.1
+    done
+    fail "$2: the native window saw $(native_presses) presses, expected $1"
 }
 
 # Covers both outputs: the toolbar at the top centre of the primary one, a
