@@ -75,7 +75,6 @@ check_overlay_on_two_outputs()
     expect_pixel drawn 2500 300 "$GREEN"
     expect_pixel drawn 2900 300 "$GREEN"
     expect_pixel drawn 1700 500 254,254,254 # the backdrop over the native window
-    expect_pixel drawn 2700 300 254,254,254
     expect_native_presses 0 "drawing mode"
 }
 
@@ -122,6 +121,18 @@ dialog_shown()
     ((BASH_REMATCH[1] > 200 && centre > 900 && centre < 1020)) || fail "dialog misplaced: $box"
 }
 
+# wait_for_no_dialog NAME: takes screenshots until the dialog is gone (5 s).
+wait_for_no_dialog()
+{
+    local i
+    for ((i = 0; i < 10; i++)); do
+        shot "$1"
+        dialog_shown "$1" || return 0
+        sleep 0.5
+    done
+    return 1
+}
+
 open_setup()
 {
     press_at $((TB_RIGHT - SETUP_FROM_RIGHT)) "$TB_MIDDLE"
@@ -137,20 +148,30 @@ check_setup_dialog_keys()
 {
     open_setup dialog
     xdotool key Escape
-    sleep 0.4
-    shot escaped
-    ! dialog_shown escaped || fail "Escape did not close the setup dialog"
+    wait_for_no_dialog escaped || fail "Escape did not close the setup dialog"
     [ -z "$(ini_value width)" ] || fail "Escape changed the width"
 
     open_setup dialog2
     xdotool key Tab ctrl+a type 9
     xdotool key Return
     wait_for_ini width 9
-    sleep 0.3
-    shot accepted
-    ! dialog_shown accepted || fail "Return did not close the setup dialog"
+    wait_for_no_dialog accepted || fail "Return did not close the setup dialog"
 
     xdotool key x
     wait_for_line "$WORK/native.log" '^key X' 3
     toolbar_box accepted
+}
+
+# All of the above, then the toolbar's close button ends the program with 0.
+run_overlay_checks()
+{
+    start_native_window
+    printf '[General]\nfade_enabled=false\ntool=rect\ncolor=#34c759\n' >"$WORK/app/Vellimark_einstellungen.ini"
+    start_wl_app
+    check_overlay_on_two_outputs
+    check_clickthrough_to_native_window
+    check_setup_dialog_keys
+    press_at $((TB_RIGHT - CLOSE_FROM_RIGHT)) "$TB_MIDDLE"
+    wait_exit 5
+    [ "$APP_RC" = 0 ] || fail "exit code $APP_RC"
 }

@@ -5,13 +5,5 @@ source "$(dirname "$0")/wayland.sh"
 source "$(dirname "$0")/wayland_checks.sh"
 
 start_kwin 2
-start_native_window
-printf '[General]\nfade_enabled=false\ntool=rect\ncolor=#34c759\n' >"$WORK/app/Vellimark_einstellungen.ini"
-start_wl_app
-check_overlay_on_two_outputs
-check_clickthrough_to_native_window
-check_setup_dialog_keys
-press_at $((TB_RIGHT - CLOSE_FROM_RIGHT)) "$TB_MIDDLE"
-wait_exit 5
-[ "$APP_RC" = 0 ] || fail "exit code $APP_RC"
+run_overlay_checks
 echo "wayland_kwin: passed"
