@@ -3,9 +3,11 @@
 # What the program needs at run time beyond Qt: a font with the toolbar's
 # symbols that the default fonts lack (the laser dot, the bin, the power sign).
 # It comes with every build, so each command that builds also installs it.
-RUNTIME_PACKAGES=(fonts-symbola)
+# On Wayland compositors with the layer shell it runs on Qt's Wayland platform.
+RUNTIME_PACKAGES=(fonts-symbola qtwayland5 layer-shell-qt)
 BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev
-    libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xfixes0-dev "${RUNTIME_PACKAGES[@]}")
+    libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xfixes0-dev
+    liblayershellqtinterface-dev libwayland-dev "${RUNTIME_PACKAGES[@]}")
 # A virtual X server with a compositor, for machines without a display and for tests.
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xcompmgr xdotool imagemagick x11-utils)
 # cpack's Debian package: dpkg-shlibdeps works out the dependencies of the

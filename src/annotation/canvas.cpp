@@ -169,6 +169,17 @@ void Canvas::_repaint_input(const QRect &added)
         _run_every_frame(); // what changed lies off the canvas; the next tick plans on
 }
 
+void Canvas::update()
+{
+    update(QRegion(rect()));
+}
+
+void Canvas::update(const QRegion &region)
+{
+    QWidget::update(region);
+    emit region_changed(region);
+}
+
 // --- Time ------------------------------------------------------------------------
 
 void Canvas::_tick()

@@ -61,6 +61,16 @@ public:
     static std::array<QPointF, 3> _arrow_head_points(const QPointF &tip, double angle,
                                                      double width);
 
+    // Asks for a repaint of the whole canvas or of a region, also where views
+    // show parts of it on other outputs; writers of the fields above call it.
+    using QWidget::update;
+    void update();
+    void update(const QRegion &region);
+
+signals:
+    // The area asked to be repainted, for views that show the canvas elsewhere.
+    void region_changed(const QRegion &region);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -2,9 +2,14 @@
 #include "shell/desktopintegration.h"
 
 #include "shell/nulldesktop.h"
+#include "shell/screenlayout.h"
 
 #ifdef VELLIMARK_X11_DESKTOP
 #include "shell/x11desktop.h"
+#endif
+
+#ifdef VELLIMARK_WAYLAND_DESKTOP
+#include "wayland/waylanddesktop.h"
 #endif
 
 #include <QGuiApplication>
@@ -16,6 +21,11 @@ std::unique_ptr<DesktopIntegration> DesktopIntegration::create()
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return std::make_unique<X11Desktop>();
 #endif
+#ifdef VELLIMARK_WAYLAND_DESKTOP
+    if (QGuiApplication::platformName() == QLatin1String("wayland") &&
+        qgetenv("QT_WAYLAND_SHELL_INTEGRATION") == "layer-shell")
+        return std::make_unique<WaylandDesktop>();
+#endif
     return std::make_unique<NullDesktop>();
 }
 
@@ -25,3 +35,15 @@ void DesktopIntegration::set_pass_through(QWidget *widget, bool pass_through)
 }
 
 void DesktopIntegration::watch_compositor(std::function<void(bool)>) {}
+
+QRect DesktopIntegration::window_area(const ScreenLayout &screens) const
+{
+    return screens.virtual_desktop();
+}
+
+QRect DesktopIntegration::canvas_area(const QWidget *window, const ScreenLayout &) const
+{
+    return window->rect();
+}
+
+void DesktopIntegration::attach(Overlay &) {}

@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 
+class Overlay;
 class QWidget;
+struct ScreenLayout;
 
 // What the overlay needs from the windowing system beyond plain Qt: limiting
 // where its window takes pointer input, letting input pass through its
@@ -18,7 +20,8 @@ class DesktopIntegration
 public:
     virtual ~DesktopIntegration() = default;
 
-    // For the running Qt platform: X11 under "xcb", otherwise one that does nothing.
+    // For the running Qt platform: X11 under "xcb", the layer shell under
+    // "wayland", otherwise one that does nothing.
     static std::unique_ptr<DesktopIntegration> create();
 
     // Lets pointer input reach the top-level window only inside the region
@@ -41,4 +44,15 @@ public:
     // Wayland), the widget is made transparent for mouse events; a platform
     // whose transparent pixels already pass input leaves the widget alone.
     virtual void set_pass_through(QWidget *widget, bool pass_through);
+
+    // The overlay window's geometry in desktop coordinates: the whole
+    // virtual desktop unless the platform limits a window to one output.
+    virtual QRect window_area(const ScreenLayout &screens) const;
+
+    // Where the canvas lies in the overlay window, in window coordinates:
+    // the whole window unless the window shows only a part of the canvas.
+    virtual QRect canvas_area(const QWidget *window, const ScreenLayout &screens) const;
+
+    // Called once the overlay holds its canvas and toolbar, before its first show.
+    virtual void attach(Overlay &overlay);
 };

@@ -9,8 +9,11 @@
 #include "shell/overlay.h"
 #include "shell/platformchoice.h"
 #include "shell/temporaryenvironment.h"
+#include "wayland/overlayplatform.h"
 
 #include <QApplication>
+
+#include <cstring>
 
 #include <iostream>
 #include <memory>
@@ -39,11 +42,14 @@ struct ApplicationArguments
 int main(int argc, char **argv)
 {
     const std::vector<std::string> arguments(argv, argv + argc);
-    const Platform platform = choose_platform(arguments, DisplayProbe::system());
+    Platform platform = choose_platform(arguments, DisplayProbe::system());
     if (platform == Platform::None) {
         std::cout << NO_DISPLAY_NOTICE << std::endl;
         return 1;
     }
+    // A compositor with the layer shell lets the overlay be a Wayland client.
+    if (platform != Platform::UserChoice && std::strcmp(overlay_platform(), "wayland") == 0)
+        platform = Platform::Wayland;
     ApplicationArguments application_arguments(arguments_for(arguments, platform));
 
     // With more than one screen, Qt on X11 ignores the window manager's work

@@ -27,13 +27,14 @@ Overlay::Overlay(const QString &settings_path, ScreenSource screen_source,
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     setAttribute(Qt::WA_TranslucentBackground);
     _watch_screens();
-    setGeometry(screens().virtual_desktop());
+    setGeometry(desktop->window_area(screens()));
 
     canvas = new Canvas(this);
-    canvas->setGeometry(rect());
+    canvas->setGeometry(desktop->canvas_area(this, screens()));
     toolbar = new Toolbar(canvas, this, settings_path);
     toolbar->installEventFilter(this);
     position_toolbar();
+    desktop->attach(*this);
     // A change between the screens read here and the watch taking effect.
     _screens_changed->start();
 }
@@ -66,7 +67,8 @@ void Overlay::follow_screens()
 {
     const ScreenLayout layout = screens();
     const QRect desktop_area = layout.virtual_desktop();
-    if (desktop_area.isEmpty())
+    // A platform that keeps the window to one output places its surfaces once.
+    if (desktop_area.isEmpty() || desktop->window_area(layout) != desktop_area)
         return;
     const QPoint shift = geometry().topLeft() - desktop_area.topLeft();
     if (!shift.isNull()) {
@@ -129,7 +131,7 @@ void Overlay::toggle_visibility()
 
 void Overlay::resizeEvent(QResizeEvent *event)
 {
-    canvas->setGeometry(rect());
+    canvas->setGeometry(desktop->canvas_area(this, screens()));
     QWidget::resizeEvent(event);
 }
 

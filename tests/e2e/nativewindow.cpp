@@ -21,8 +21,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent *event) override
     {
-        std::cout << "press " << event->pos().x() << ' ' << event->pos().y()
-                  << std::endl;
+        std::cout << "press " << event->pos().x() << ' ' << event->pos().y() << std::endl;
     }
     void showEvent(QShowEvent *) override { std::cout << "ready" << std::endl; }
 };

@@ -29,20 +29,32 @@ WL_GID=$(id -g "$WL_USER")
 chmod 755 "$WORK"
 mkdir -m 700 "$WORK/run" "$WORK/home"
 mkdir -p "$WORK/app" "$WORK/bin"
-cp "$APP_SOURCE" "$WORK/bin/vellimark"
+cp "$APP_SOURCE" "$WORK/app/vellimark" # its settings file lies beside it
 for tool in nativewindow; do
     cp "$E2E_TOOLS/$tool" "$WORK/bin/"
 done
 chown -R "$WL_UID:$WL_GID" "$WORK/run" "$WORK/home" "$WORK/app" "$WORK/bin"
 WL_XDISPLAY=
 
+# user_env [--compositor]: sets USER_ENV to the command prefix that runs a
+# program as the test user in the compositor's session (for the compositor
+# itself: without a Wayland display). Programs started in the background with
+# it are children of the script, so that they can be stopped by PID.
+user_env()
+{
+    local wayland=WAYLAND_DISPLAY=wayland-1
+    [ "${1:-}" != --compositor ] || wayland=
+    USER_ENV=(setpriv --reuid="$WL_UID" --regid="$WL_GID" --clear-groups
+        env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run"
+        ${wayland:+$wayland} DISPLAY="$WL_XDISPLAY" XDG_SESSION_TYPE=wayland LANG=C.UTF-8
+        ${WL_BUS:+DBUS_SESSION_BUS_ADDRESS=$WL_BUS} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK})
+}
+
 # as_user COMMAND...: runs a command as the test user in the compositor's session.
 as_user()
 {
-    setpriv --reuid="$WL_UID" --regid="$WL_GID" --clear-groups \
-        env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" \
-        WAYLAND_DISPLAY=wayland-1 DISPLAY="$WL_XDISPLAY" ${WL_BUS:+DBUS_SESSION_BUS_ADDRESS=$WL_BUS} \
-        ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} XDG_SESSION_TYPE=wayland LANG=C.UTF-8 "$@"
+    user_env
+    "${USER_ENV[@]}" "$@"
 }
 
 # wait_for_file PATH SECONDS WHAT
@@ -110,7 +122,8 @@ start_sway()
         done
     } >"$config"
     chmod 644 "$config"
-    as_user env -u WAYLAND_DISPLAY WLR_BACKENDS=x11 WLR_X11_OUTPUTS="$1" WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    user_env --compositor
+    "${USER_ENV[@]}" WLR_BACKENDS=x11 WLR_X11_OUTPUTS="$1" WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         DISPLAY="$DISPLAY" sway -c "$config" >"$WORK/sway.log" 2>&1 &
     PIDS+=($!)
     wait_for_file "$WORK/run/wayland-1" 10 "sway did not start: $(tail -n 5 "$WORK/sway.log")"
@@ -138,12 +151,14 @@ start_kwin()
     # grant; a copy has none, and keeps the name KWin looks itself up by.
     cp /usr/bin/kwin_wayland "$WORK/bin/kwin_wayland"
     chown "$WL_UID:$WL_GID" "$WORK/bin/kwin_wayland"
-    as_user dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/run/bus" \
+    user_env
+    "${USER_ENV[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/run/bus" \
         >"$WORK/dbus.log" 2>&1 &
     PIDS+=($!)
     wait_for_file "$WORK/run/bus" 5 "the session bus did not start"
     WL_BUS="unix:path=$WORK/run/bus"
-    as_user env KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_COMPOSE=Q QT_QPA_PLATFORM=offscreen \
+    user_env --compositor
+    "${USER_ENV[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_COMPOSE=Q QT_QPA_PLATFORM=offscreen \
         "$WORK/bin/kwin_wayland" --x11-display "$DISPLAY" --xwayland --socket wayland-1 \
         --width 1920 --height 1080 --output-count "$1" >"$WORK/kwin.log" 2>&1 &
     PIDS+=($!)
@@ -165,7 +180,8 @@ start_kwin()
 # focus; its log of keys and presses is $WORK/native.log.
 start_native_window()
 {
-    as_user env QT_QPA_PLATFORM=wayland "$WORK/bin/nativewindow" >"$WORK/native.log" 2>"$WORK/native.err" &
+    user_env
+    "${USER_ENV[@]}" QT_QPA_PLATFORM=wayland "$WORK/bin/nativewindow" >"$WORK/native.log" 2>"$WORK/native.err" &
     NATIVE_PID=$!
     PIDS+=($NATIVE_PID)
     wait_for_line "$WORK/native.log" '^ready' 10
@@ -175,18 +191,16 @@ start_native_window()
 native_presses() { grep -c '^press' "$WORK/native.log" || true; }
 
 # start_wl_app [ENV=VALUE...]: the program in its folder ($WORK/app), on the
-# compositor, as the test user; it is up once its stdout says so or after 3 s.
+# compositor, as the test user.
 start_wl_app()
 {
-    chown "$WL_UID:$WL_GID" "$WORK/app"
-    (cd "$WORK/app" && exec setpriv --reuid="$WL_UID" --regid="$WL_GID" --clear-groups \
-        env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" \
-        WAYLAND_DISPLAY=wayland-1 DISPLAY="$WL_XDISPLAY" ${WL_BUS:+DBUS_SESSION_BUS_ADDRESS=$WL_BUS} \
-        XDG_SESSION_TYPE=wayland LANG=C.UTF-8 "$@" "$WORK/bin/vellimark" >stdout 2>stderr) &
+    chown -R "$WL_UID:$WL_GID" "$WORK/app"
+    user_env
+    cd "$WORK/app"
+    "${USER_ENV[@]}" "$@" ./vellimark >stdout 2>stderr &
+    cd - >/dev/null
     APP_PID=$!
     PIDS+=($APP_PID)
-    sleep 2
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended at start"
 }
 
 # wait_for_actions: waits until the program answers on the session bus, which it

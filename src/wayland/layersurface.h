@@ -1,0 +1,10 @@
+#pragma once
+
+class QScreen;
+class QWidget;
+
+// Makes a top-level widget, before its first show, a surface of the layer
+// shell's overlay layer on the given output: anchored to all four edges so
+// that it covers the output, reserving no room from other surfaces, and never
+// taking the keyboard.
+void make_overlay_surface(QWidget *window, QScreen *screen);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class Canvas;
+
+// A window over one output that shows and feeds the part of the canvas lying
+// there. It owns nothing of the drawing: the canvas paints into it, and the
+// pointer input it gets goes on to the canvas, moved into canvas coordinates,
+// so a stroke may start on one output and end on another.
+class OutputView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `offset` is the canvas point shown at the view's top-left corner.
+    OutputView(Canvas *canvas, const QPoint &offset);
+
+    Canvas *const canvas;
+    const QPoint offset;
+
+    // Repaints what the canvas wants repainted (canvas coordinates) where it
+    // lies on this output.
+    void show_canvas_change(const QRegion &region);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void _forward(QMouseEvent *event);
+};

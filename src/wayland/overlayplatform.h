@@ -1,0 +1,13 @@
+#pragma once
+
+// Which Qt platform the overlay runs on. A Wayland compositor that offers the
+// layer shell lets a window cover an output, stay above every other window
+// and pass clicks on to native windows; there the overlay is a Wayland
+// client. Everywhere else, Wayland sessions included, it runs on X11
+// (through XWayland), which offers what the overlay needs.
+bool compositor_has_layer_shell();
+
+// "wayland" when the session's compositor offers the layer shell, "xcb"
+// otherwise. For "wayland" it also makes Qt build its windows as layer-shell
+// surfaces, so it must run before the application object exists.
+const char *overlay_platform();
