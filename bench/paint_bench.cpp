@@ -2,6 +2,7 @@
 // cost of one plain fill of that image, the floor that no paint can go under.
 
 #include "annotation/canvas.h"
+#include "annotation/repainttracker.h"
 
 #include <QApplication>
 #include <QImage>
@@ -26,14 +27,17 @@ enum Scene
     SHAPES_1000,
     STROKE_10000,
     LASER_60,
-    ONE_FADING
+    ONE_FADING,
+    SMALL_FADING_200,
+    SMALL_FADING_1000
 };
 
 const char *scene_name(int scene)
 {
-    static const char *names[] = {"backdrop only",   "100 shapes",
-                                  "1000 shapes",     "10000-point stroke",
-                                  "60-sample laser", "1000 static + 1 fading"};
+    static const char *names[] = {"backdrop only",         "100 shapes",
+                                  "1000 shapes",           "10000-point stroke",
+                                  "60-sample laser",       "1000 static + 1 fading",
+                                  "200 small, all fading", "1000 small, all fading"};
     return names[scene];
 }
 
@@ -69,6 +73,32 @@ QVector<Shape> mixed_shapes(int count, QSize size)
     return shapes;
 }
 
+// Small strokes finished one after another within one fade time, all fading.
+QVector<Shape> small_fading_shapes(int count, QSize size)
+{
+    std::mt19937 random(11);
+    QVector<Shape> shapes;
+    for (int i = 0; i < count; ++i) {
+        Shape shape;
+        shape.type = "freehand";
+        const QPointF p(random() % unsigned(size.width()), random() % unsigned(size.height()));
+        shape.points = {p, p + QPointF(12, 5), p + QPointF(20, -3)};
+        shape.color = QColor::fromHsv((i * 37) % 360, 220, 255);
+        shape.width = 4;
+        shape.created = NOW - 5.0 - FADE_DURATION * (i + 1) / (count + 1);
+        shapes.append(shape);
+    }
+    return shapes;
+}
+
+// The scene that a canvas's public fields describe.
+CanvasScene scene_of(const Canvas &c)
+{
+    return {c.shapes,       c.live_shape,   c.freehand_points, c.drawing,       0,
+            c.laser_trail,  c.drawing,      c.current_tool,    c.current_color, c.current_width,
+            c.fade_seconds, c.fade_enabled, c.click_through,   c.rect()};
+}
+
 // A canvas as the program has it: translucent, on a clock that stands still.
 struct Bench
 {
@@ -102,6 +132,10 @@ struct Bench
                 canvas.laser_trail.append(
                     {{300.0 + i * 12, 400 + 80 * std::sin(i * 0.2)}, NOW - 0.35 + i * 0.0058});
         }
+        if (scene == SMALL_FADING_200)
+            canvas.shapes = small_fading_shapes(200, size);
+        if (scene == SMALL_FADING_1000)
+            canvas.shapes = small_fading_shapes(1000, size);
         if (scene == ONE_FADING) {
             canvas.shapes = mixed_shapes(1000, size);
             for (Shape &shape : canvas.shapes)
@@ -141,22 +175,50 @@ void whole_paint(benchmark::State &state)
 void fading_tick(benchmark::State &state)
 {
     Bench bench(screen_size(state.range(0)), ONE_FADING);
+    RepaintTracker tracker;
+    tracker.paint(scene_of(bench.canvas), bench.canvas.rect(), NOW);
     bench.paint_whole();
     bool odd = false;
     for (auto _ : state) {
         odd = !odd;
         bench.now = NOW + (odd ? 0.016 : 0.0);
-        const QRegion region = bench.canvas._changed_region();
+        const QRegion region = tracker.to_repaint(scene_of(bench.canvas), bench.now);
         bench.canvas.render(&bench.image, region.boundingRect().topLeft(), region,
                             QWidget::DrawChildren);
+        tracker.paint(scene_of(bench.canvas), region, bench.now);
     }
     state.SetLabel(scene_name(ONE_FADING));
+}
+
+// The bookkeeping of one tick alone (what to repaint, and the record of the
+// paint) while many small shapes fade at once.
+void tick_bookkeeping(benchmark::State &state)
+{
+    const int scene = int(state.range(1));
+    Bench bench(screen_size(state.range(0)), scene);
+    RepaintTracker tracker;
+    tracker.paint(scene_of(bench.canvas), bench.canvas.rect(), NOW);
+    double now = NOW;
+    for (auto _ : state) {
+        now += 0.0001;
+        const QRegion region = tracker.to_repaint(scene_of(bench.canvas), now);
+        benchmark::DoNotOptimize(tracker.paint(scene_of(bench.canvas), region, now));
+    }
+    state.SetLabel(scene_name(scene));
 }
 
 void sizes_and_scenes(benchmark::internal::Benchmark *b)
 {
     for (int size = 0; size < 2; ++size) {
-        for (int scene = BACKDROP; scene <= ONE_FADING; ++scene)
+        for (int scene = BACKDROP; scene <= SMALL_FADING_1000; ++scene)
+            b->Args({size, scene});
+    }
+}
+
+void fading_scenes(benchmark::internal::Benchmark *b)
+{
+    for (int size = 0; size < 2; ++size) {
+        for (int scene : {SMALL_FADING_200, SMALL_FADING_1000})
             b->Args({size, scene});
     }
 }
@@ -164,6 +226,7 @@ void sizes_and_scenes(benchmark::internal::Benchmark *b)
 BENCHMARK(fill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(whole_paint)->Apply(sizes_and_scenes)->Unit(benchmark::kMillisecond);
 BENCHMARK(fading_tick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(tick_bookkeeping)->Apply(fading_scenes)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table, then the comparisons that matter.
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -185,7 +248,7 @@ public:
             const QSize s = screen_size(size);
             const double floor = ms["fill/" + std::to_string(size)];
             std::printf("%dx%d: plain fill %.3f ms\n", s.width(), s.height(), floor);
-            for (int scene = BACKDROP; scene <= ONE_FADING; ++scene) {
+            for (int scene = BACKDROP; scene <= SMALL_FADING_1000; ++scene) {
                 const double t = ms[whole_name(size, scene)];
                 std::printf("  whole paint, %-24s %8.3f ms  %6.2f x fill\n", scene_name(scene), t,
                             t / floor);
@@ -195,6 +258,12 @@ public:
             std::printf("  tick with 1 shape fading among 1000: %.3f ms = %.2f %% of the whole "
                         "paint of that scene\n",
                         tick, 100.0 * tick / whole);
+            for (int scene : {SMALL_FADING_200, SMALL_FADING_1000}) {
+                const double books =
+                    ms["tick_bookkeeping/" + std::to_string(size) + "/" + std::to_string(scene)];
+                std::printf("  bookkeeping of a tick, %-24s %.3f ms = %.2f %% of its whole paint\n",
+                            scene_name(scene), books, 100.0 * books / ms[whole_name(size, scene)]);
+            }
         }
     }
 

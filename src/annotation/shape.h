@@ -1,16 +1,27 @@
 #pragma once
 
+// The records the canvas keeps: finished shapes and laser samples, with the
+// times that rule their lives.
+
 #include <QColor>
 #include <QPointF>
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
 #include <optional>
 
 // Fade-out length of a finished shape, in seconds, after its hold time.
 constexpr double FADE_DURATION = 1.4;
 // Life of one laser sample, in seconds.
 constexpr double LASER_FADE_SECONDS = 0.35;
+
+// The tool names, which also name the shape kinds.
+inline const QString TOOL_FREEHAND = QStringLiteral("freehand");
+inline const QString TOOL_RECT = QStringLiteral("rect");
+inline const QString TOOL_CIRCLE = QStringLiteral("circle");
+inline const QString TOOL_ARROW = QStringLiteral("arrow");
+inline const QString TOOL_LASER = QStringLiteral("laser");
 
 // One annotation. `type` is the tool name current when the record was built
 // ("freehand", "rect", "circle" or "arrow"). A freehand shape uses `points`,
@@ -33,3 +44,19 @@ struct LaserPoint
     QPointF pos;
     double created = 0.0;
 };
+
+// Opacity of a finished shape at `now`: 1.0 through its hold time, then falling
+// linearly to 0.0 over FADE_DURATION; no value once its time has run out.
+// With fading off every shape stays at 1.0.
+inline std::optional<double> fade_opacity(const Shape &shape, double now, bool fade_enabled,
+                                          double hold)
+{
+    if (!fade_enabled)
+        return 1.0;
+    const double age = now - shape.created.value_or(now);
+    if (age > hold + FADE_DURATION)
+        return std::nullopt;
+    if (age > hold)
+        return std::max(0.0, 1.0 - (age - hold) / FADE_DURATION);
+    return 1.0;
+}

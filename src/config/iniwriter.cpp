@@ -46,8 +46,25 @@ void append_key(const QString &key, QByteArray &out)
 // Control characters and everything outside ASCII are escaped; a hex digit
 // right after a numeric escape is escaped too, so that it cannot join it.
 // Quotes when the text holds ';', ',' or '=' or begins or ends with a blank.
+bool is_plain(const QString &text)
+{
+    if (text.isEmpty() || text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' '))
+        return text.isEmpty();
+    for (const QChar qc : text) {
+        const uint c = qc.unicode();
+        if (c < 0x20 || c >= 0x7f || c == ';' || c == ',' || c == '=' || c == '"' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
 void append_text(const QString &text, QByteArray &out)
 {
+    // Most values need no escape at all.
+    if (is_plain(text)) {
+        out += text.toLatin1();
+        return;
+    }
     const int start = out.size();
     bool needs_quotes = false;
     bool after_number = false;
@@ -157,16 +174,22 @@ QByteArray section_header(const QString &section)
 
 QByteArray serialise_ini(const QSettings::SettingsMap &map)
 {
+    // [General] comes first, so the text grows from it; named sections wait.
+    QByteArray general;
     QMap<QString, QByteArray> sections;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const int slash = it.key().indexOf(QLatin1Char('/'));
-        QByteArray &lines = sections[slash < 0 ? QString() : it.key().left(slash)];
+        QByteArray &lines = slash < 0 ? general : sections[it.key().left(slash)];
+        if (slash < 0 && general.isEmpty()) {
+            general.reserve(64 * map.size());
+            general = "[General]\n";
+        }
         append_key(slash < 0 ? it.key() : it.key().mid(slash + 1), lines);
         lines += '=';
         append_value(it.value(), lines);
         lines += '\n';
     }
-    QByteArray out;
+    QByteArray out = std::move(general);
     for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
         if (!out.isEmpty())
             out += '\n';

@@ -1,27 +1,18 @@
 #include "config/settings.h"
 
+#include "config/settingslocation.h"
 #include "config/storedvalue.h"
 
-#include <QCoreApplication>
-#include <QDir>
-
-const QStringList COLORS = {QStringLiteral("#ff3b30"), QStringLiteral("#ffcc00"),
-                            QStringLiteral("#34c759"), QStringLiteral("#4f8cff"),
-                            QStringLiteral("#ffffff")};
-
-const QStringList TOOL_NAMES = {QStringLiteral("freehand"), QStringLiteral("rect"),
-                                QStringLiteral("circle"), QStringLiteral("arrow"),
-                                QStringLiteral("laser")};
+const QStringList COLORS =
+    QString::fromLatin1(setting_spec(Setting::Palette).fallback).split(QLatin1Char(','));
 
 QString ini_path()
 {
-    static const QString path =
-        QDir(QCoreApplication::applicationDirPath()).filePath("Vellimark_einstellungen.ini");
-    return path;
+    return settings_location().path;
 }
 
 Settings::Settings(const QString &path)
-    : _settings(path)
+    : _settings(path, starting_values_for(path))
 {}
 
 QString Settings::path() const
@@ -31,60 +22,64 @@ QString Settings::path() const
 
 // A value written by hand with commas outside quotes comes back as a list;
 // joining it again restores the text as it stands in the file.
-QString Settings::_read_text(const char *key, const QString &fallback) const
+QString Settings::_read_text(Setting setting) const
 {
-    const QVariant value = _settings.value(key, fallback);
+    const SettingSpec &spec = setting_spec(setting);
+    const QVariant value = _settings.value(spec.key, QString::fromLatin1(spec.fallback));
     if (value.type() == QVariant::StringList)
         return value.toStringList().join(',');
     return value.toString();
 }
 
-int Settings::read_int(const IntSetting &setting) const
+int Settings::read_int(Setting setting) const
 {
-    return clamped_whole_number(_settings.value(setting.key), setting.fallback, setting.low,
-                                setting.high);
+    const SettingSpec &spec = setting_spec(setting);
+    return clamped_whole_number(_settings.value(spec.key), QByteArray(spec.fallback).toInt(),
+                                spec.low, spec.high);
 }
 
 QString Settings::color() const
 {
-    return _read_text(COLOR_KEY, COLORS.first());
+    return _read_text(Setting::Color);
 }
 
 int Settings::width() const
 {
-    return read_int(WIDTH_SETTING);
+    return read_int(Setting::Width);
 }
 
 int Settings::fade() const
 {
-    return read_int(FADE_SETTING);
+    return read_int(Setting::Fade);
 }
 
 int Settings::radius() const
 {
-    return read_int(RADIUS_SETTING);
+    return read_int(Setting::Radius);
 }
 
 int Settings::ui_zoom() const
 {
-    return read_int(UI_ZOOM_SETTING);
+    return read_int(Setting::UiZoom);
 }
 
 bool Settings::fade_enabled() const
 {
-    return _settings.value(FADE_ENABLED_KEY, DEFAULT_FADE_ENABLED).toBool();
+    const SettingSpec &spec = setting_spec(Setting::FadeEnabled);
+    return _settings.value(spec.key, QString::fromLatin1(spec.fallback)).toBool();
 }
 
 QString Settings::tool() const
 {
-    const QString tool = _read_text(TOOL_KEY, DEFAULT_TOOL);
-    return TOOL_NAMES.contains(tool) ? tool : QString(DEFAULT_TOOL);
+    const QString tool = _read_text(Setting::Tool);
+    return tool_names().contains(tool) ? tool
+                                       : QString::fromLatin1(setting_spec(Setting::Tool).fallback);
 }
 
 QStringList Settings::load_palette() const
 {
     QStringList pieces;
-    for (const QString &piece : _read_text(PALETTE_KEY, COLORS.join(',')).split(',')) {
+    for (const QString &piece : _read_text(Setting::Palette).split(',')) {
         const QString stripped = piece.trimmed();
         if (!stripped.isEmpty())
             pieces.append(stripped);
@@ -92,13 +87,13 @@ QStringList Settings::load_palette() const
     return pieces.size() == COLORS.size() ? pieces : COLORS;
 }
 
-void Settings::write(const QString &key, const QVariant &value)
+void Settings::write(Setting setting, const QVariant &value)
 {
-    _settings.setValue(key, value);
+    _settings.setValue(setting_spec(setting).key, value);
     _settings.sync();
 }
 
 void Settings::save_palette(const QStringList &colors)
 {
-    write(PALETTE_KEY, colors.join(','));
+    write(Setting::Palette, colors.join(','));
 }

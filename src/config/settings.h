@@ -1,41 +1,100 @@
 #pragma once
 
+// The settings file: the table of its keys with their types, defaults and
+// limits, and the object that reads and writes them.
+
+#include "annotation/tools.h"
 #include "config/settingsfile.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-// The settings file beside the executable. Fixed at its first call, which
-// happens after the application object exists.
+#include <array>
+#include <cstddef>
+
+// The settings file: beside the executable, or the user's own when that
+// folder is not writable (settingslocation.h). Fixed at its first call,
+// which happens after the application object exists.
 QString ini_path();
 
-// The default palette in slot order; its length is the number of preset slots.
-extern const QStringList COLORS;
-
-// The five tool names, which are also the stored values of `tool`.
-extern const QStringList TOOL_NAMES;
-
-// A whole-number key: its default and the bounds it is clamped to.
-struct IntSetting
+enum class Setting
 {
-    const char *key;
-    int fallback;
-    int low;
-    int high;
+    Color,
+    Width,
+    Fade,
+    Radius,
+    FadeEnabled,
+    Tool,
+    Palette,
+    UiZoom
 };
 
-inline constexpr IntSetting WIDTH_SETTING{"width", 4, 2, 12};
-inline constexpr IntSetting FADE_SETTING{"fade", 5, 1, 15};
-inline constexpr IntSetting RADIUS_SETTING{"radius", 12, 0, 60};
-inline constexpr IntSetting UI_ZOOM_SETTING{"ui_zoom", 100, 50, 200};
+// How a key's stored text is read.
+enum class SettingType
+{
+    Text,
+    WholeNumber,
+    Boolean
+};
 
-inline constexpr const char *COLOR_KEY = "color";
-inline constexpr const char *FADE_ENABLED_KEY = "fade_enabled";
-inline constexpr const char *TOOL_KEY = "tool";
-inline constexpr const char *PALETTE_KEY = "palette";
-inline constexpr const char *DEFAULT_TOOL = "rect";
-inline constexpr bool DEFAULT_FADE_ENABLED = true;
+struct SettingSpec
+{
+    Setting setting;
+    const char *key;
+    SettingType type;
+    const char *fallback; // the default, as the file would hold it
+    int low = 0;          // whole numbers are clamped to low..high
+    int high = 0;
+
+    constexpr int clamp(int value) const
+    {
+        return value < low ? low : (value > high ? high : value);
+    }
+};
+
+// Every key of the settings file, in the order the toolbar reads them.
+inline constexpr std::array<SettingSpec, 8> SETTINGS = {{
+    {Setting::Color, "color", SettingType::Text, "#ff3b30"},
+    {Setting::Width, "width", SettingType::WholeNumber, "4", 2, 12},
+    {Setting::Fade, "fade", SettingType::WholeNumber, "5", 1, 15},
+    {Setting::Radius, "radius", SettingType::WholeNumber, "12", 0, 60},
+    {Setting::FadeEnabled, "fade_enabled", SettingType::Boolean, "true"},
+    {Setting::Tool, "tool", SettingType::Text, tool_entry(Tool::Rect).name},
+    {Setting::Palette, "palette", SettingType::Text, "#ff3b30,#ffcc00,#34c759,#4f8cff,#ffffff"},
+    {Setting::UiZoom, "ui_zoom", SettingType::WholeNumber, "100", 50, 200},
+}};
+
+constexpr const SettingSpec &setting_spec(Setting setting)
+{
+    return SETTINGS[static_cast<std::size_t>(setting)];
+}
+
+constexpr bool setting_rows_in_enum_order()
+{
+    for (std::size_t row = 0; row < SETTINGS.size(); ++row) {
+        if (static_cast<std::size_t>(SETTINGS[row].setting) != row)
+            return false;
+    }
+    return true;
+}
+static_assert(setting_rows_in_enum_order(), "setting_spec looks rows up by their Setting value");
+
+constexpr bool starts_with(const char *text, const char *prefix)
+{
+    for (; *prefix; ++text, ++prefix) {
+        if (*text != *prefix)
+            return false;
+    }
+    return true;
+}
+static_assert(starts_with(setting_spec(Setting::Palette).fallback,
+                          setting_spec(Setting::Color).fallback),
+              "the default colour is the first colour of the default palette");
+
+// The default palette in slot order; its length is the number of preset slots.
+// The default `color` is its first entry.
+extern const QStringList COLORS;
 
 // The one place that knows the keys of the settings file, their defaults and
 // limits. Reading never writes: values corrected here stay in the file as
@@ -59,17 +118,16 @@ public:
     QStringList load_palette() const;
 
     // Sets the key and flushes the file, also when the value is unchanged.
-    void write(const QString &key, const QVariant &value);
+    void write(Setting setting, const QVariant &value);
     void save_palette(const QStringList &colors);
     // Returns when every write so far has reached the file.
     void wait_until_written() { _settings.wait_until_written(); }
 
+private:
     // Clamped to the setting's bounds; the default when the stored text is
     // not a whole number.
-    int read_int(const IntSetting &setting) const;
-
-private:
-    QString _read_text(const char *key, const QString &fallback) const;
+    int read_int(Setting setting) const;
+    QString _read_text(Setting setting) const;
 
     SettingsFile _settings;
 };

@@ -2,8 +2,6 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace {
 
 // Dark swatches get a white label, light ones a black label.
@@ -43,8 +41,7 @@ void PaletteButton::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(swatch, 9 * ui_scale, 9 * ui_scale);
 
     QFont label_font = font();
-    // nearbyint under the default rounding mode rounds halves to even (13.5 gives 14).
-    label_font.setPixelSize(static_cast<int>(std::nearbyint(10 * ui_scale)));
+    label_font.setPixelSize(round_even(10 * ui_scale));
     label_font.setBold(true);
     painter.setFont(label_font);
     painter.setPen(label_color(swatch_color));

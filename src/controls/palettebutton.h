@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/interfacescale.h"
+
 #include <QColor>
 #include <QPushButton>
 
@@ -13,7 +15,7 @@ public:
     PaletteButton(const QString &text, const QString &color, QWidget *parent = nullptr);
 
     QColor swatch_color;
-    double ui_scale = 1.35;
+    double ui_scale = BASE_UI_SCALE;
 
     void set_color(const QString &color);
 

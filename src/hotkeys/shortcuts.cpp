@@ -4,9 +4,9 @@
 
 QString tool_shortcut(const QString &tool)
 {
-    for (const ToolShortcut &entry : TOOL_SHORTCUTS) {
-        if (tool == QLatin1String(entry.tool))
-            return QString::fromLatin1(entry.combination);
+    for (const ToolEntry &entry : TOOLS) {
+        if (tool == QLatin1String(entry.name))
+            return QString::fromLatin1(entry.shortcut);
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "annotation/tools.h"
+
 #include <QString>
 
 #include <array>
@@ -14,15 +16,13 @@ struct ToolShortcut
     const char *combination;
 };
 
-// In the order of the toolbar's tool buttons; the letters are the initials of
-// the German tool names.
-constexpr std::array<ToolShortcut, 5> TOOL_SHORTCUTS = {{
-    {"freehand", "ctrl+alt+f"},
-    {"rect", "ctrl+alt+r"},
-    {"circle", "ctrl+alt+k"},
-    {"arrow", "ctrl+alt+p"},
-    {"laser", "ctrl+alt+l"},
-}};
+// Tool name and combination of each row of the tool table, in its order.
+inline constexpr std::array<ToolShortcut, TOOLS.size()> TOOL_SHORTCUTS = [] {
+    std::array<ToolShortcut, TOOLS.size()> rows{};
+    for (std::size_t row = 0; row < TOOLS.size(); ++row)
+        rows[row] = {TOOLS[row].name, TOOLS[row].shortcut};
+    return rows;
+}();
 
 // Element i selects preset slot i, whatever colour the slot holds.
 constexpr std::array<const char *, 5> COLOR_SHORTCUT_COMBOS = {

@@ -1,3 +1,4 @@
+// The program's name and version.
 #pragma once
 
 constexpr const char *APP_NAME = "Vellimark";

@@ -1,3 +1,4 @@
+// Choosing the desktop integration for the running platform, and what every platform shares.
 #include "shell/desktopintegration.h"
 
 #include "shell/nulldesktop.h"

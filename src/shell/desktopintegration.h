@@ -1,3 +1,4 @@
+// The seam between the overlay and the windowing system.
 #pragma once
 
 #include <QRect>

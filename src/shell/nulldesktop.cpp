@@ -1,3 +1,4 @@
+// The desktop integration that leaves everything to Qt.
 #include "shell/nulldesktop.h"
 
 void NullDesktop::set_input_region(QWidget *, std::optional<QRect>) {}

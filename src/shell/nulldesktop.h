@@ -1,3 +1,4 @@
+// The desktop integration for platforms without one of their own.
 #pragma once
 
 #include "shell/desktopintegration.h"

@@ -1,3 +1,4 @@
+// The overlay window: geometry over all screens, the toolbar's home, the two modes, hiding.
 #include "shell/overlay.h"
 
 #include "annotation/canvas.h"
@@ -5,6 +6,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -21,6 +26,7 @@ Overlay::Overlay(const QString &settings_path, ScreenSource screen_source,
     click_through = false;
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     setAttribute(Qt::WA_TranslucentBackground);
+    _watch_screens();
     setGeometry(screens().virtual_desktop());
 
     canvas = new Canvas(this);
@@ -28,6 +34,57 @@ Overlay::Overlay(const QString &settings_path, ScreenSource screen_source,
     toolbar = new Toolbar(canvas, this, settings_path);
     toolbar->installEventFilter(this);
     position_toolbar();
+    // A change between the screens read here and the watch taking effect.
+    _screens_changed->start();
+}
+
+void Overlay::_watch_screens()
+{
+    _screens_changed = new QTimer(this);
+    _screens_changed->setSingleShot(true);
+    _screens_changed->setInterval(0);
+    connect(_screens_changed, &QTimer::timeout, this, &Overlay::follow_screens);
+    const auto changed = [this] { _screens_changed->start(); };
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, changed](QScreen *screen) {
+        _watch_screen(screen);
+        changed();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, changed);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, changed);
+    for (QScreen *screen : QGuiApplication::screens())
+        _watch_screen(screen);
+}
+
+void Overlay::_watch_screen(QScreen *screen)
+{
+    const auto changed = [this] { _screens_changed->start(); };
+    connect(screen, &QScreen::geometryChanged, this, changed);
+    connect(screen, &QScreen::availableGeometryChanged, this, changed);
+}
+
+void Overlay::follow_screens()
+{
+    const ScreenLayout layout = screens();
+    const QRect desktop_area = layout.virtual_desktop();
+    if (desktop_area.isEmpty())
+        return;
+    const QPoint shift = geometry().topLeft() - desktop_area.topLeft();
+    if (!shift.isNull()) {
+        canvas->shift_by(shift);
+        toolbar->move(toolbar->pos() + shift);
+    }
+    setGeometry(desktop_area);
+    if (!_wholly_on_screens(toolbar->geometry().translated(desktop_area.topLeft()),
+                            layout.geometries))
+        position_toolbar();
+}
+
+bool Overlay::_wholly_on_screens(const QRect &area, const QVector<QRect> &screens)
+{
+    QRegion outside(area);
+    for (const QRect &screen : screens)
+        outside -= screen;
+    return outside.isEmpty();
 }
 
 QPoint Overlay::_toolbar_home(const QRect &available, const QPoint &origin, int toolbar_width)
@@ -49,6 +106,7 @@ void Overlay::toggle_click_through()
 {
     click_through = !click_through;
     canvas->click_through = click_through;
+    canvas->update(); // the canvas may be asleep; the backdrop changes
     desktop->set_pass_through(canvas, click_through);
     toolbar->set_mode_border(!click_through);
     _apply_input_region();

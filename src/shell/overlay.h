@@ -1,3 +1,4 @@
+// The overlay: the one top-level window, with the canvas and the toolbar.
 #pragma once
 
 #include "shell/desktopintegration.h"
@@ -8,11 +9,14 @@
 #include <memory>
 
 class Canvas;
+class QScreen;
+class QTimer;
 class Toolbar;
 
 // The one top-level window: frameless, always on top, translucent, covering
-// every screen. It holds the canvas and, above it, the floating toolbar, and
-// owns the switch between drawing mode and click-through mode.
+// every screen, also as screens come and go. It holds the canvas and, above
+// it, the floating toolbar, and owns the switch between drawing mode and
+// click-through mode.
 class Overlay : public QWidget
 {
     Q_OBJECT
@@ -35,6 +39,12 @@ public slots:
     void toggle_click_through();
     void toggle_visibility();
 
+    // Covers the virtual desktop as the screens now make it up. Annotations and
+    // the toolbar keep their place on the desktop; a toolbar that is no longer
+    // wholly on the screens goes back to its home. Runs on the event loop's
+    // turn after any change of the screens, and once after construction.
+    void follow_screens();
+
 public:
     // Where the toolbar's top-left corner goes, in overlay coordinates: centred
     // on the primary screen's available area, 16 pixels below its top.
@@ -43,6 +53,16 @@ public:
     // In click-through mode only the toolbar takes pointer input; in drawing
     // mode the whole window does.
     void _apply_input_region();
+
+    // Every part of the rectangle (desktop coordinates) lies on some screen.
+    static bool _wholly_on_screens(const QRect &area, const QVector<QRect> &screens);
+
+private:
+    void _watch_screens();
+    void _watch_screen(QScreen *screen);
+
+    // Gathers the several notices of one screen change into one follow_screens.
+    QTimer *_screens_changed = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,3 +1,4 @@
+// The screens as Qt reports them, and the virtual desktop they make up.
 #include "shell/screenlayout.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// The screens' geometries, read through a function that tests replace.
 #pragma once
 
 #include <QRect>

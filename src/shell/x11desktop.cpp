@@ -1,3 +1,4 @@
+// X11: the input shape of the overlay window, the compositing manager, the X server check.
 #include "shell/x11desktop.h"
 
 #include "shell/x11compositorwatch.h"

@@ -1,3 +1,4 @@
+// The desktop integration for X11.
 #pragma once
 
 #include "shell/desktopintegration.h"

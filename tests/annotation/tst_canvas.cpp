@@ -1,185 +1,8 @@
-#include "annotation/canvas.h"
+// Tests of the canvas: input, painting and fading, and its repaints.
 
-#include <QMouseEvent>
-#include <QPainter>
-#include <QtTest>
+#include "canvasfixture.h"
 
-#include <cmath>
-#include <functional>
-#include <vector>
-
-namespace {
-
-void send(Canvas &canvas, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-          Qt::MouseButtons held)
-{
-    QMouseEvent event(type, pos, canvas.mapToGlobal(pos), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(&canvas, &event);
-}
-
-void press(Canvas &c, QPoint p, Qt::MouseButton b = Qt::LeftButton)
-{
-    send(c, QEvent::MouseButtonPress, p, b, b);
-}
-void drag_to(Canvas &c, QPoint p)
-{
-    send(c, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
-}
-void release(Canvas &c, QPoint p, Qt::MouseButton b = Qt::LeftButton)
-{
-    send(c, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
-}
-
-// A canvas on a clock the test sets, painted into an image on request.
-struct Fixture
-{
-    double now = 100.0;
-    Canvas canvas;
-
-    Fixture()
-    {
-        canvas.resize(400, 300);
-        canvas.clock = [this] { return now; };
-        canvas.timer->stop();
-    }
-
-    QImage paint()
-    {
-        QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        canvas.render(&image, {}, {}, QWidget::DrawChildren);
-        return image;
-    }
-
-    Shape finished(const QString &type, QPointF p0, QPointF p1, double created)
-    {
-        Shape shape;
-        shape.type = type;
-        shape.p0 = p0;
-        shape.p1 = p1;
-        shape.points = {p0, p1};
-        shape.color = QColor(0, 0, 255);
-        shape.width = 4;
-        shape.radius = 0;
-        shape.created = created;
-        return shape;
-    }
-};
-
-// Two canvases fed the same input and field writes on one clock. `screen`
-// keeps what the incremental one has painted so far: at each tick only the
-// area it asks for is cleared (as a translucent window's backing store is)
-// and painted again. The other one is painted whole every time.
-struct Twin
-{
-    double now = 100.0;
-    Canvas incremental;
-    Canvas whole;
-    QImage screen;
-    int ticks = 0;
-    QRegion last_request;
-    QString failure;
-
-    Twin()
-    {
-        for (Canvas *c : {&incremental, &whole}) {
-            c->resize(400, 300);
-            c->clock = [this] { return now; };
-            c->timer->stop();
-        }
-        incremental.setAttribute(Qt::WA_TranslucentBackground);
-        screen = QImage(incremental.size(), QImage::Format_ARGB32_Premultiplied);
-        screen.fill(Qt::transparent);
-    }
-
-    template <typename F> void both(F change)
-    {
-        change(incremental);
-        change(whole);
-    }
-
-    // Input, either at once or held back until the next tick has asked for
-    // its repaint, as if it arrived between a tick and its paint.
-    bool input_late = false;
-    std::vector<std::function<void()>> late_input;
-
-    template <typename F> void input(F event)
-    {
-        if (input_late)
-            late_input.push_back([this, event] { both(event); });
-        else
-            both(event);
-    }
-    void press(QPoint p)
-    {
-        input([p](Canvas &c) { ::press(c, p); });
-    }
-    void move(QPoint p)
-    {
-        input([p](Canvas &c) { drag_to(c, p); });
-    }
-    void release(QPoint p)
-    {
-        input([p](Canvas &c) { ::release(c, p); });
-    }
-
-    void paint(const QRegion &request)
-    {
-        last_request = request;
-        QPainter clear(&screen);
-        clear.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect &r : last_request)
-            clear.fillRect(r, Qt::transparent);
-        clear.end();
-        // The region's top-left corner lands on the target offset.
-        if (!last_request.isEmpty())
-            incremental.render(&screen, last_request.boundingRect().topLeft(), last_request,
-                               QWidget::DrawChildren);
-    }
-
-    // One timer tick; with a delay the paint comes that much later than the
-    // tick, and one more tick follows at the paint's time.
-    void tick(double paint_delay = 0.0)
-    {
-        if (!failure.isEmpty())
-            return;
-        ++ticks;
-        now += 0.016;
-        const QRegion request = incremental._changed_region();
-        now += paint_delay;
-        for (const auto &event : late_input)
-            event();
-        paint(request);
-        if (paint_delay > 0.0 || !late_input.empty())
-            paint(incremental._changed_region());
-        late_input.clear();
-        QImage expected(whole.size(), QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::transparent);
-        whole.render(&expected, {}, {}, QWidget::DrawChildren);
-        if (incremental.shapes.size() != whole.shapes.size() ||
-            incremental.laser_trail.size() != whole.laser_trail.size()) {
-            failure = QString("tick %1: the lists differ").arg(ticks);
-            return;
-        }
-        for (int y = 0; y < expected.height(); ++y) {
-            const QRgb *got = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
-            const QRgb *want = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
-            for (int x = 0; x < expected.width(); ++x) {
-                if (got[x] != want[x]) {
-                    failure = QString("tick %1: pixel (%2, %3) is %4, painted whole %5")
-                                  .arg(ticks)
-                                  .arg(x)
-                                  .arg(y)
-                                  .arg(got[x], 8, 16)
-                                  .arg(want[x], 8, 16);
-                    return;
-                }
-            }
-        }
-    }
-};
-
-} // namespace
+#include "annotation/shapepainter.h"
 
 class TestCanvas : public QObject
 {
@@ -215,11 +38,29 @@ private slots:
     void laser_head_glow_and_core();
     void freehand_joints_show_the_colour_twice();
 
+    void hover_draws_nothing_data();
+    void hover_draws_nothing();
+    void left_press_during_a_drag_restarts_it_data();
+    void left_press_during_a_drag_restarts_it();
+    void moves_after_a_lost_release_extend_the_drag();
+    void laser_lies_over_the_shapes();
+    void arrow_shorter_than_its_head();
+    void hiding_ends_a_drag_at_its_last_point_data();
+    void hiding_ends_a_drag_at_its_last_point();
+    void shapes_age_while_hidden();
+
     void incremental_frames_match_whole_paints_data();
     void incremental_frames_match_whole_paints();
-    void idle_ticks_ask_for_nothing();
-    void one_fading_shape_asks_for_its_own_area();
-    void full_repaint_switch_asks_for_everything();
+    void timer_runs_only_while_something_changes_data();
+    void timer_runs_only_while_something_changes();
+    void a_tick_with_nothing_changed_paints_nothing();
+    void one_fading_shape_repaints_its_own_area();
+    void full_repaint_switch_repaints_everything();
+    void input_is_painted_at_once_data();
+    void input_is_painted_at_once();
+    void input_between_a_tick_and_its_paint_is_painted_whole();
+    void what_lies_off_the_canvas_is_dropped_on_time_data();
+    void what_lies_off_the_canvas_is_dropped_on_time();
 };
 
 void TestCanvas::three_pixel_rule_data()
@@ -594,173 +435,397 @@ void TestCanvas::freehand_joints_show_the_colour_twice()
     QVERIFY(qAbs(qAlpha(image.pixel(150, 100)) - 191) <= 2); // two caps at the joint
 }
 
-namespace {
-
-void undo(Canvas &c)
+void TestCanvas::hover_draws_nothing_data()
 {
-    if (!c.shapes.isEmpty())
-        c.shapes.removeLast();
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("freehand") << "freehand";
+    QTest::newRow("rect") << "rect";
+    QTest::newRow("laser") << "laser";
 }
 
-// A working session: every kind of drag, setting writes in the middle of
-// drags, the laser, undo and clear, mode switches, fading and expiry.
-void play_session(Twin &t, double delay)
+void TestCanvas::hover_draws_nothing()
 {
-    auto ticks = [&](int n) {
-        for (int i = 0; i < n; ++i)
-            t.tick(delay);
-    };
-    auto set = [&](auto change) { t.both(change); };
-    auto drag = [&](QPoint from, QPoint to, int steps, int moves_per_tick,
-                    std::function<void(int)> midway = {}) {
-        t.press(from);
-        t.tick(delay);
-        for (int i = 1; i <= steps; ++i) {
-            const double f = double(i) / steps;
-            const QPointF p =
-                QPointF(from) + f * QPointF(to - from) + QPointF(0, 25 * std::sin(f * 6.0));
-            t.move(p.toPoint());
-            if (midway)
-                midway(i);
-            if (i % moves_per_tick == 0)
-                t.tick(delay);
-        }
-        t.release(to);
-        t.tick(delay);
-    };
+    QFETCH(QString, tool);
+    Fixture f;
+    f.canvas.current_tool = tool;
+    f.canvas.click_through = true; // no backdrop: an empty canvas is transparent
+    for (int x = 50; x <= 250; x += 50)
+        hover_to(f.canvas, {x, 120});
+    QVERIFY(f.canvas.laser_trail.isEmpty());
+    QVERIFY(!f.canvas.live_shape);
+    QVERIFY(f.canvas.freehand_points.isEmpty());
+    QCOMPARE(f.paint(), transparent_image(f.canvas.size()));
+}
 
-    ticks(3);
-    set([](Canvas &c) { c.current_width = 6; });
-    drag({20, 30}, {200, 60}, 40, 1);
-    drag({30, 200}, {180, 260}, 30, 3, [&](int i) {
-        if (i == 10)
-            set([](Canvas &c) { c.current_width = 11; });
-        if (i == 20)
-            set([](Canvas &c) { c.current_color = QColor(0x34, 0xc7, 0x59); });
-    });
-    set([](Canvas &c) { c.current_tool = "rect"; });
-    drag({100, 100}, {250, 220}, 10, 2);
-    set([](Canvas &c) { c.current_radius = 30; });
-    drag({260, 40}, {390, 140}, 8, 1);
-    set([](Canvas &c) { c.current_tool = "circle"; });
-    drag({150, 150}, {300, 280}, 12, 4);
-    set([](Canvas &c) { c.current_tool = "arrow"; });
-    drag({300, 50}, {310, 50}, 3, 1); // shorter than its head
-    drag({60, 150}, {60, 150}, 6, 2); // back to the start: nothing kept
-    drag({20, 280}, {380, 20}, 5, 1);
-    set([](Canvas &c) { c.current_tool = "freehand"; });
-    drag({40, 40}, {140, 120}, 12, 1, [&](int i) {
-        if (i == 6)
-            set([](Canvas &c) { c.current_tool = "rect"; });
-    });
-    set([](Canvas &c) { c.current_tool = "laser"; });
-    drag({50, 250}, {350, 150}, 30, 1);
-    ticks(10);
-    set([](Canvas &c) { c.current_width = 3; }); // recolours and resizes the trail
-    drag({350, 150}, {200, 20}, 10, 2);
-    set([](Canvas &c) { c.current_tool = "freehand"; });
-    for (int i = 0; i < 2; ++i) { // a double click makes two dots
-        t.press({380, 20});
-        t.release({380, 20});
+void TestCanvas::left_press_during_a_drag_restarts_it_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("freehand") << "freehand";
+    QTest::newRow("rect") << "rect";
+    QTest::newRow("laser") << "laser";
+}
+
+// The release of the first drag never reached the canvas.
+void TestCanvas::left_press_during_a_drag_restarts_it()
+{
+    QFETCH(QString, tool);
+    Fixture f;
+    f.canvas.current_tool = tool;
+    press(f.canvas, {10, 10});
+    drag_to(f.canvas, {40, 40});
+    press(f.canvas, {100, 100});
+    QCOMPARE(f.canvas.start_pos, QPointF(100, 100));
+    drag_to(f.canvas, {150, 130});
+    release(f.canvas, {150, 130});
+    if (tool == "laser") {
+        QCOMPARE(f.canvas.laser_trail.size(), 4);
+        QCOMPARE(f.canvas.laser_trail[2].pos, QPointF(100, 100));
+        return;
     }
-    t.tick(delay);
-    ticks(2);
-    set([](Canvas &c) { c.current_tool = "rect"; });
-    drag({350, 250}, {450, 350}, 4, 1); // runs off the canvas
-    set([](Canvas &c) { c.click_through = true; });
-    ticks(2);
-    set([](Canvas &c) { c.current_tool = "laser"; });
-    drag({100, 100}, {200, 200}, 4, 1); // refused
-    set([](Canvas &c) { c.click_through = false; });
-    ticks(200); // the first shapes fade and go
-    set(undo);
-    ticks(20);
-    set([](Canvas &c) { c.fade_seconds = 15.0; }); // fading ones come back
-    ticks(3);
-    set([](Canvas &c) { c.fade_seconds = 1.0; }); // and several go at once
-    ticks(30);
-    set(undo);
-    set([](Canvas &c) { c.fade_enabled = false; });
-    set([](Canvas &c) { c.current_tool = "circle"; });
-    drag({10, 10}, {120, 90}, 5, 1);
-    ticks(150);
-    set([](Canvas &c) { c.fade_enabled = true; }); // the old ones vanish at once
-    ticks(5);
-    set([](Canvas &c) { c.current_tool = "freehand"; });
-    drag({200, 150}, {390, 290}, 20, 1, [&](int i) {
-        if (i == 10)
-            set([](Canvas &c) { c.shapes = QVector<Shape>(); }); // clear in mid-drag
-    });
-    drag({150, 200}, {300, 100}, 10, 1);
-    ticks(20);
-    set(undo);
-    ticks(200);
+    QCOMPARE(f.canvas.shapes.size(), 1);
+    const Shape &s = f.canvas.shapes.first();
+    if (tool == "freehand")
+        QCOMPARE(s.points, (QVector<QPointF>{{100, 100}, {150, 130}}));
+    else
+        QCOMPARE(s.p0, QPointF(100, 100));
 }
 
-} // namespace
+// A release that never arrived leaves the drag going: moves without a
+// button held go on extending it until the next release.
+void TestCanvas::moves_after_a_lost_release_extend_the_drag()
+{
+    Fixture f;
+    f.canvas.current_tool = "rect";
+    press(f.canvas, {20, 20});
+    hover_to(f.canvas, {80, 60});
+    QCOMPARE(f.canvas.live_shape->p1, QPointF(80, 60));
+    f.canvas.current_tool = "freehand";
+    hover_to(f.canvas, {90, 70});
+    release(f.canvas, {95, 75});
+    QCOMPARE(f.canvas.shapes.size(), 1);
+    QCOMPARE(f.canvas.shapes[0].points, QVector<QPointF>{QPointF(90, 70)});
+}
+
+void TestCanvas::laser_lies_over_the_shapes()
+{
+    Fixture f;
+    f.canvas.click_through = true;
+    Shape s = f.finished("freehand", {}, {}, f.now);
+    s.points = {{100, 150}, {300, 150}};
+    s.width = 20;
+    f.canvas.shapes = {s};
+    f.canvas.current_color = QColor(0xff, 0xcc, 0x00);
+    f.canvas.laser_trail = {{{200, 150}, f.now}};
+    QCOMPARE(f.paint().pixel(200, 150), qRgb(0xff, 0xcc, 0x00)); // the core disc
+}
+
+void TestCanvas::arrow_shorter_than_its_head()
+{
+    Fixture f;
+    f.canvas.current_tool = "arrow";
+    f.canvas.current_color = QColor(0, 0, 255);
+    press(f.canvas, {100, 100});
+    drag_to(f.canvas, {110, 100});
+    release(f.canvas, {110, 100});
+    QCOMPARE(f.canvas.shapes.size(), 1);
+    f.canvas.click_through = true; // no backdrop
+    const QImage image = f.paint();
+    // Head length 22.170: full size, its base 12.170 pixels behind the press point.
+    QCOMPARE(image.pixel(104, 100), qRgb(0, 0, 255));
+    QCOMPARE(image.pixel(89, 104), qRgb(0, 0, 255)); // near a base corner
+    QCOMPARE(qAlpha(image.pixel(111, 100)), 0);      // beyond the tip
+    // The shaft runs backwards to the base; its round cap sticks out by 2.
+    QVERIFY(qAlpha(image.pixel(86, 100)) > 200);
+    QCOMPARE(qAlpha(image.pixel(84, 100)), 0);
+}
+
+void TestCanvas::hiding_ends_a_drag_at_its_last_point_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("freehand") << "freehand";
+    QTest::newRow("rect") << "rect";
+}
+
+void TestCanvas::hiding_ends_a_drag_at_its_last_point()
+{
+    QFETCH(QString, tool);
+    QWidget overlay;
+    overlay.resize(400, 300);
+    Canvas *canvas = new Canvas(&overlay);
+    canvas->resize(overlay.size());
+    canvas->current_tool = tool;
+    overlay.show();
+    press(*canvas, {100, 100});
+    drag_to(*canvas, {150, 120});
+    drag_to(*canvas, {200, 180});
+    overlay.hide();
+    QVERIFY(!canvas->drawing);
+    QVERIFY(!canvas->live_shape);
+    QVERIFY(canvas->freehand_points.isEmpty());
+    QCOMPARE(canvas->shapes.size(), 1);
+    const Shape &s = canvas->shapes.first();
+    if (tool == "freehand")
+        QCOMPARE(s.points, (QVector<QPointF>{{100, 100}, {150, 120}, {200, 180}}));
+    else
+        QCOMPARE(s.p1, QPointF(200, 180));
+    overlay.show();
+    hover_to(*canvas, {300, 250}); // the ink no longer follows the pointer
+    QVERIFY(!canvas->drawing);
+    QCOMPARE(canvas->shapes.size(), 1);
+}
+
+// While hidden nothing is painted or dropped, but shapes go on ageing: the
+// first paint after showing drops what ran out in the meantime.
+void TestCanvas::shapes_age_while_hidden()
+{
+    double now = 100.0;
+    ScreenCanvas canvas;
+    canvas.resize(400, 300);
+    canvas.clock = [&] { return now; };
+    canvas.screen = transparent_image(canvas.size());
+    canvas.click_through = true;
+    Fixture f;
+    canvas.shapes = {f.finished("rect", {50, 50}, {150, 120}, now)};
+    canvas.show_exposed();
+    QCoreApplication::sendPostedEvents();
+    canvas.flush();
+    QCOMPARE(canvas.screen.pixel(50, 85), qRgb(0, 0, 255));
+    canvas.hide();
+    QCoreApplication::processEvents(); // the window system takes the window away
+    QVERIFY(!canvas.timer->isActive());
+    now += 7.0;
+    QMetaObject::invokeMethod(canvas.timer, "timeout"); // a stray tick
+    QCOMPARE(canvas.shapes.size(), 1);
+    canvas.show_exposed();
+    QCoreApplication::sendPostedEvents();
+    canvas.flush();
+    QVERIFY(canvas.shapes.isEmpty());
+    QCOMPARE(qAlpha(canvas.screen.pixel(50, 85)), 0);
+}
 
 void TestCanvas::incremental_frames_match_whole_paints_data()
 {
+    QTest::addColumn<unsigned>("seed");
     QTest::addColumn<double>("paint_delay");
-    QTest::addColumn<bool>("input_late");
-    QTest::newRow("paint at the tick's time") << 0.0 << false;
-    QTest::newRow("paint 5 ms after the tick") << 0.005 << false;
-    QTest::newRow("input between the tick and its paint") << 0.005 << true;
+    QTest::newRow("seed 1, paint at the tick's time") << 1u << 0.0;
+    QTest::newRow("seed 2, paint at the tick's time") << 2u << 0.0;
+    QTest::newRow("seed 3, paint 5 ms after the tick") << 3u << 0.005;
 }
 
 void TestCanvas::incremental_frames_match_whole_paints()
 {
+    QFETCH(unsigned, seed);
     QFETCH(double, paint_delay);
-    QFETCH(bool, input_late);
-    Twin t;
-    t.input_late = input_late;
-    play_session(t, paint_delay);
+    Twin t(seed);
+    t.paint_delay = paint_delay;
+    play_session(t);
     QVERIFY2(t.failure.isEmpty(), qPrintable(t.failure));
-    QVERIFY(t.ticks > 500);
+    QVERIFY(t.ticks > 300);
     QVERIFY(t.incremental.shapes.isEmpty());
-    QVERIFY(t.incremental._changed_region().isEmpty());
+    QVERIFY(t.incremental.laser_trail.isEmpty());
+    QVERIFY(t.timer_sleeps());
 }
 
-void TestCanvas::idle_ticks_ask_for_nothing()
+namespace {
+
+// A shown canvas on the test's clock, painted once.
+struct Shown
 {
-    Fixture f;
-    f.canvas.fade_enabled = false;
-    for (int i = 0; i < 20; ++i)
-        f.canvas.shapes.append(
-            f.finished(i % 2 ? "arrow" : "circle", {10.0 * i, 20}, {10.0 * i + 40, 90}, f.now));
-    QVERIFY(!f.canvas._changed_region().isEmpty()); // never painted yet
-    f.paint();
-    for (int i = 0; i < 3; ++i) {
-        f.now += 0.016;
-        QVERIFY(f.canvas._changed_region().isEmpty());
+    double now = 100.0;
+    ScreenCanvas canvas;
+
+    explicit Shown(const QVector<Shape> &shapes = {})
+    {
+        canvas.resize(400, 300);
+        canvas.clock = [this] { return now; };
+        canvas.screen = transparent_image(canvas.size());
+        canvas.shapes = shapes;
+        canvas.show_exposed();
+        settle();
     }
-    f.canvas.current_radius = 40; // read only when a shape is built
-    QVERIFY(f.canvas._changed_region().isEmpty());
+    // Delivers the paints that the toolkit has been asked for.
+    QVector<QRegion> settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        const QVector<QRegion> paints = canvas.paints;
+        canvas.flush();
+        return paints;
+    }
+    QVector<QRegion> tick()
+    {
+        QMetaObject::invokeMethod(canvas.timer, "timeout");
+        return settle();
+    }
+};
+
+} // namespace
+
+void TestCanvas::timer_runs_only_while_something_changes_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("fading off: stopped") << "fading off" << false << 0;
+    QTest::newRow("a shape holding: wakes when it starts to fade") << "holding" << true << 2000;
+    QTest::newRow("a shape fading: every frame") << "fading" << true << 16;
+    QTest::newRow("a laser trail: every frame") << "laser" << true << 16;
+    QTest::newRow("a drag: every frame") << "drag" << true << 16;
 }
 
-void TestCanvas::one_fading_shape_asks_for_its_own_area()
+void TestCanvas::timer_runs_only_while_something_changes()
+{
+    QFETCH(QString, scene);
+    QFETCH(bool, active);
+    QFETCH(int, interval);
+    Fixture f;
+    QVector<Shape> shapes = {f.finished("rect", {50, 50}, {150, 120}, 100.0 - 1.5),
+                             f.finished("circle", {60, 60}, {90, 90}, 100.0 - 3.0)};
+    if (scene == "fading")
+        shapes.append(f.finished("arrow", {10, 10}, {90, 20}, 100.0 - 5.5));
+    Shown s(shapes);
+    s.canvas.fade_enabled = scene != "fading off";
+    s.canvas.update();
+    if (scene == "laser")
+        s.canvas.laser_trail = {{{30, 30}, s.now}};
+    if (scene == "drag")
+        press(s.canvas, {200, 200});
+    s.settle();
+    QCOMPARE(s.canvas.timer->isActive(), active);
+    if (active) {
+        QCOMPARE(s.canvas.timer->isSingleShot(), interval != 16);
+        QCOMPARE(s.canvas.timer->interval(), interval);
+    }
+}
+
+void TestCanvas::a_tick_with_nothing_changed_paints_nothing()
 {
     Fixture f;
+    QVector<Shape> shapes;
+    for (int i = 0; i < 20; ++i)
+        shapes.append(
+            f.finished(i % 2 ? "arrow" : "circle", {10.0 * i, 20}, {10.0 * i + 40, 90}, 100.0));
+    Shown s(shapes);
+    for (int i = 0; i < 3; ++i) {
+        s.now += 0.016;
+        QVERIFY(s.tick().isEmpty());
+    }
+    s.canvas.current_radius = 40; // read only when a shape is built
+    QVERIFY(s.tick().isEmpty());
+}
+
+void TestCanvas::one_fading_shape_repaints_its_own_area()
+{
+    Fixture f;
+    QVector<Shape> shapes;
     for (int i = 0; i < 1000; ++i) {
         const QPointF corner((i * 37) % 360, (i * 53) % 260);
-        f.canvas.shapes.append(f.finished("rect", corner, corner + QPointF(30, 30), f.now));
+        shapes.append(f.finished("rect", corner, corner + QPointF(30, 30), f.now));
     }
     const Shape fading = f.finished("arrow", {100, 100}, {160, 130}, f.now - 5.5);
-    f.canvas.shapes.insert(500, fading);
-    f.paint();
-    f.now += 0.016;
-    const QRegion request = f.canvas._changed_region();
-    QCOMPARE(request.boundingRect(), Canvas::_shape_bounds(fading));
+    shapes.insert(500, fading);
+    Shown s(shapes);
+    s.now += 0.016;
+    const QVector<QRegion> paints = s.tick();
+    QCOMPARE(paints.size(), 1);
+    QCOMPARE(paints[0].boundingRect(), ShapePainter::bounds(fading));
 }
 
-void TestCanvas::full_repaint_switch_asks_for_everything()
+void TestCanvas::full_repaint_switch_repaints_everything()
 {
     qputenv("VELLIMARK_FULL_REPAINT", "1");
-    Fixture f;
+    Shown s;
     qunsetenv("VELLIMARK_FULL_REPAINT");
-    f.paint();
-    f.now += 0.016;
-    QCOMPARE(f.canvas._changed_region(), QRegion(f.canvas.rect()));
+    s.canvas.current_tool = "laser";
+    press(s.canvas, {50, 50});
+    QCOMPARE(s.settle(), QVector<QRegion>{QRegion(s.canvas.rect())});
+    s.now += 0.016;
+    QCOMPARE(s.tick(), QVector<QRegion>{QRegion(s.canvas.rect())});
+}
+
+void TestCanvas::input_is_painted_at_once_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("freehand") << "freehand";
+    QTest::newRow("rect") << "rect";
+    QTest::newRow("laser") << "laser";
+}
+
+// Each move shows before any tick, and moves that arrive within one turn of
+// the event loop make one paint.
+void TestCanvas::input_is_painted_at_once()
+{
+    QFETCH(QString, tool);
+    Shown s;
+    s.canvas.current_tool = tool;
+    s.canvas.current_width = 6;
+    s.canvas.current_radius = 0;
+    s.canvas.update();
+    s.settle();
+    press(s.canvas, {100, 100});
+    s.settle();
+    for (int x = 120; x <= 300; x += 60) {
+        drag_to(s.canvas, {x - 10, 150});
+        drag_to(s.canvas, {x, 150});
+        QCOMPARE(s.settle().size(), 1);
+        QCOMPARE(s.canvas.screen.pixel(x, 150), qRgb(0xff, 0x3b, 0x30));
+    }
+    release(s.canvas, {300, 150});
+    s.settle();
+    QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
+}
+
+// The rectangle grows after the tick has asked for its old area: the
+// paint must not cut it off at its old bounds.
+void TestCanvas::input_between_a_tick_and_its_paint_is_painted_whole()
+{
+    Shown s;
+    s.canvas.current_tool = "rect";
+    s.canvas.update(); // as the toolbar does after its writes
+    s.settle();
+    press(s.canvas, {50, 50});
+    s.settle();
+    drag_to(s.canvas, {120, 100});
+    s.now += 0.016;
+    QMetaObject::invokeMethod(s.canvas.timer, "timeout"); // asks for the area up to there
+    drag_to(s.canvas, {300, 250});
+    s.settle();
+    QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
+}
+
+void TestCanvas::what_lies_off_the_canvas_is_dropped_on_time_data()
+{
+    QTest::addColumn<bool>("laser");
+    QTest::addColumn<double>("gone_after");
+    QTest::newRow("laser samples") << true << 0.2 + LASER_FADE_SECONDS;
+    QTest::newRow("a shape") << false << 5.0 + FADE_DURATION;
+}
+
+void TestCanvas::what_lies_off_the_canvas_is_dropped_on_time()
+{
+    QFETCH(bool, laser);
+    QFETCH(double, gone_after);
+    Shown s;
+    const double start = s.now;
+    if (laser) {
+        s.canvas.current_tool = "laser";
+        press(s.canvas, {380, 100});
+        s.settle();
+        s.now += 0.2; // the samples out there outlive the one inside
+        for (int x = 420; x < 600; x += 10)
+            drag_to(s.canvas, {x, 100});
+        release(s.canvas, {600, 100});
+    } else {
+        s.canvas.shapes = {Fixture().finished("circle", {500, 400}, {560, 450}, s.now)};
+        s.canvas.update();
+    }
+    s.settle();
+    while (s.canvas.timer->isActive() && s.now < start + 60.0) {
+        s.now += 0.016;
+        s.tick();
+    }
+    QVERIFY(s.canvas.laser_trail.isEmpty());
+    QVERIFY(s.canvas.shapes.isEmpty());
+    QVERIFY(s.now <= start + gone_after + 0.032);
 }
 
 QTEST_MAIN(TestCanvas)

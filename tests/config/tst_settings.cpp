@@ -232,14 +232,14 @@ void TestSettings::written_values_survive_restart()
     const QStringList palette = {"#ff3b30", "#abcdef", "#34c759", "#4f8cff", "#ffffff"};
     {
         Settings settings(ini());
-        settings.write(COLOR_KEY, "#abcdef");
-        settings.write(WIDTH_SETTING.key, 11);
-        settings.write(FADE_SETTING.key, 15);
-        settings.write(RADIUS_SETTING.key, 0);
-        settings.write(FADE_ENABLED_KEY, false);
-        settings.write(TOOL_KEY, "circle");
+        settings.write(Setting::Color, "#abcdef");
+        settings.write(Setting::Width, 11);
+        settings.write(Setting::Fade, 15);
+        settings.write(Setting::Radius, 0);
+        settings.write(Setting::FadeEnabled, false);
+        settings.write(Setting::Tool, "circle");
         settings.save_palette(palette);
-        settings.write(UI_ZOOM_SETTING.key, 170);
+        settings.write(Setting::UiZoom, 170);
         // Written promptly: the file holds the values before the object goes away.
         QTRY_VERIFY2(read_file(ini()).contains("ui_zoom=170\n"), read_file(ini()));
         const QByteArray text = read_file(ini());
@@ -263,7 +263,7 @@ void TestSettings::unchanged_value_is_written_again()
     write_file(ini(), "[General]\ntool=rect\n");
     Settings settings(ini());
     QFile::remove(ini());
-    settings.write(TOOL_KEY, "rect");
+    settings.write(Setting::Tool, "rect");
     QTRY_VERIFY2(read_file(ini()).contains("tool=rect\n"), read_file(ini()));
 }
 
@@ -276,14 +276,14 @@ void TestSettings::failed_write_prints_one_notice()
 
     const QByteArray good = capture_stdout(dir->filePath("good.txt"), [&] {
         Settings settings(ini());
-        settings.write(WIDTH_SETTING.key, 6);
+        settings.write(Setting::Width, 6);
     });
     QCOMPARE(good, QByteArray());
 
     const QByteArray printed = capture_stdout(dir->filePath("out.txt"), [&] {
         Settings settings(path);
-        settings.write(WIDTH_SETTING.key, 6);
-        settings.write(TOOL_KEY, "arrow");
+        settings.write(Setting::Width, 6);
+        settings.write(Setting::Tool, "arrow");
         settings.save_palette(COLORS);
     });
     const QString text = QString::fromUtf8(printed);
@@ -303,7 +303,7 @@ void TestSettings::failed_write_after_format_error_prints_notice()
         QCOMPARE(settings.width(), 6);
         QVERIFY(QFile::remove(ini()));
         QVERIFY(QDir().mkdir(ini()));
-        settings.write(WIDTH_SETTING.key, 7);
+        settings.write(Setting::Width, 7);
     });
     QVERIFY2(printed.startsWith("Hinweis: "), printed);
     QCOMPARE(printed.count("Hinweis: "), 1);
@@ -317,7 +317,7 @@ void TestSettings::notice_escapes_control_characters_of_the_path()
     write_file(folder, "a regular file where a folder should be");
     const QByteArray printed = capture_stdout(dir->filePath("out.txt"), [&] {
         Settings settings(folder + "/Vellimark_einstellungen.ini");
-        settings.write(WIDTH_SETTING.key, 6);
+        settings.write(Setting::Width, 6);
     });
     QVERIFY2(printed.startsWith("Hinweis: "), printed);
     QVERIFY2(printed.contains("evil\\x1b]0;title\\x07\\x9b31m/Vellimark_einstellungen.ini"),

@@ -1,10 +1,18 @@
 #pragma once
 
+// What the toolbar's tests share: an overlay started on a screen and a
+// settings file of the test's choosing, the toolbar's buttons found as a user
+// finds them, and a counter of the events that reach a widget.
+
 #include "annotation/canvas.h"
+#include "annotation/tools.h"
 #include "config/settings.h"
+#include "controls/palettebutton.h"
 #include "controls/toolbar.h"
 #include "shell/overlay.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -64,4 +72,32 @@ struct ToolbarFixture
     }
 
     Canvas &canvas() { return *overlay->canvas; }
+
+    // The tool button of a tool name; null for a name that has none.
+    QAbstractButton *tool_button(const QString &name) const
+    {
+        const int row = tool_names().indexOf(name);
+        return row < 0 ? nullptr : overlay->toolbar->tool_group->buttons().value(row);
+    }
+
+    // The preset button of a slot, counted from 0.
+    PaletteButton *preset(int slot) const
+    {
+        return qobject_cast<PaletteButton *>(overlay->toolbar->color_group->buttons().value(slot));
+    }
+};
+
+// Counts the events of one type that reach the watched object.
+struct EventCounter : QObject
+{
+    explicit EventCounter(QEvent::Type counted_type)
+        : type(counted_type)
+    {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == type;
+        return false;
+    }
+    QEvent::Type type;
+    int count = 0;
 };

@@ -1,105 +1,56 @@
 #!/bin/bash
 # Global hotkeys under a real X server, pressed with xdotool: every combination
-# reaches the program, also with NumLock and CapsLock on and after the keyboard
-# mapping changed; combinations that another client holds are reported; the
-# real binary hides, shows and quits by hotkey; without an X display one notice
-# line explains why there are no hotkeys.
-set -u
-
-BIN=$1
+# reaches the program, also with the lock keys on (NumLock on any modifier) and
+# on the Swiss and German layouts; a held key toggles once but steps the width
+# on; combinations held by another client, missing from the layout or lost by
+# a layout switch are reported, and a switch to a layout that has them brings
+# them back; the grabs follow -display; without an X display one notice line
+# explains why there are no hotkeys.
+source "$(dirname "$0")/lib.sh"
 TOOLS=${E2E_TOOLS:?E2E_TOOLS must name the directory of the test clients}
-WORK=$(mktemp -d)
-PIDS=()
 
-cleanup() {
-    for pid in "${PIDS[@]}"; do
-        kill "$pid" 2>/dev/null
+FAILURE_HEADER="Hinweis: Folgende Hotkeys konnten nicht registriert werden (ggf. als Administrator starten):"
+
+_has_lines() { [ "$(cat "$1" 2>/dev/null | wc -l)" -ge "$2" ]; }
+
+# wait_for_lines FILE COUNT: waits until the file has at least COUNT lines.
+wait_for_lines() { wait_until 10 _has_lines "$1" "$2" || fail "fewer than $2 lines in $1: $(cat "$1")"; }
+
+# The probe prints each hotkey signal it receives as one line.
+start_probe()
+{
+    "$TOOLS/hotkeyprobe" >"$WORK/probe.out" 2>"$WORK/probe.err" &
+    APP_PID=$!
+    PIDS+=($APP_PID)
+    PROBE_LINES=0
+    expect_probe ready
+}
+
+# expect_probe LINE...: the probe's next lines are these.
+expect_probe()
+{
+    local expected got
+    for expected in "$@"; do
+        PROBE_LINES=$((PROBE_LINES + 1))
+        wait_for_lines "$WORK/probe.out" "$PROBE_LINES"
+        got=$(sed -n "${PROBE_LINES}p" "$WORK/probe.out")
+        [ "$got" = "$expected" ] || fail "probe line $PROBE_LINES is '$got', expected '$expected'"
     done
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    for log in "$WORK"/*.out "$WORK"/*.err; do
-        [ -s "$log" ] && { echo "--- $log"; cat "$log"; }
-    done
-    exit 1
 }
 
-# Waits until a file has at least the given number of lines.
-wait_for_lines() {
-    local file=$1 count=$2
-    for _ in $(seq 200); do
-        [ "$(wc -l <"$file" 2>/dev/null || echo 0)" -ge "$count" ] && return 0
-        sleep 0.1
-    done
-    fail "$file has fewer than $count lines"
-}
+press() { xdotool key "$1" && expect_probe "$2"; }
 
-# Waits until the process ends and checks its exit code.
-expect_exit() {
-    local pid=$1 expected=$2
-    for _ in $(seq 200); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "process $pid did not end"
-    wait "$pid"
-    local code=$?
-    [ "$code" -eq "$expected" ] || fail "exit code $code, expected $expected"
-}
+# hold COMBINATION SECONDS: holds the keys down long enough for autorepeat.
+hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
 
-overlay_visible() {
-    xdotool search --onlyvisible --class vellimark >/dev/null 2>&1
-}
-
-wait_for_visibility() {
-    local wanted=$1
-    for _ in $(seq 100); do
-        if overlay_visible; then
-            [ "$wanted" = shown ] && return 0
-        else
-            [ "$wanted" = hidden ] && return 0
-        fi
-        sleep 0.1
-    done
-    fail "overlay not $wanted"
-}
-
-start_xvfb() {
-    exec 5>"$WORK/display"
-    Xvfb -noreset -displayfd 5 -screen 0 1280x800x24 >"$WORK/xvfb.err" 2>&1 &
-    PIDS+=($!)
-    exec 5>&-
-    for _ in $(seq 100); do
-        [ -s "$WORK/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$WORK/display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$WORK/display")"
-}
+# change_mapping COMMAND...: changes the keyboard or modifier mapping and gives
+# the grabber time to take the keys again once the change has settled.
+change_mapping() { "$@" && sleep 0.6; }
 
 # --- Every combination arrives, in the order pressed, as its signal.
-probe_presses() {
-    "$TOOLS/hotkeyprobe" >"$WORK/probe.out" 2>"$WORK/probe.err" &
-    local probe=$!
-    PIDS+=($probe)
-    wait_for_lines "$WORK/probe.out" 1
-    [ "$(head -n1 "$WORK/probe.out")" = ready ] || fail "probe did not register cleanly"
-
-    local lines=1
-    press() {
-        local keys=$1 expected=$2
-        xdotool key "$keys"
-        lines=$((lines + 1))
-        wait_for_lines "$WORK/probe.out" "$lines"
-        local got
-        got=$(sed -n "${lines}p" "$WORK/probe.out")
-        [ "$got" = "$expected" ] || fail "$keys gave '$got', expected '$expected'"
-    }
-
+probe_presses()
+{
+    start_probe
     press ctrl+alt+d toggle_click_through
     press ctrl+alt+o toggle_visibility
     press ctrl+alt+v toggle_fade
@@ -117,9 +68,6 @@ probe_presses() {
         press "ctrl+alt+$slot" "select_color_slot($((slot - 1)))"
     done
 
-    # The plus key itself, without Shift, also counts.
-    press ctrl+alt+equal width_increase
-
     xdotool key Num_Lock
     press ctrl+alt+k "select_tool(circle)"
     xdotool key Caps_Lock
@@ -128,92 +76,207 @@ probe_presses() {
     press ctrl+alt+r "select_tool(rect)"
     xdotool key Caps_Lock
 
-    # Keys that are no hotkey reach nothing: the next line is still the next hotkey.
-    xdotool key ctrl+alt+y ctrl+alt+6 ctrl+alt+shift+z
+    # Keys that are no hotkey reach nothing: the next line is still the next
+    # hotkey. The equals key gives "+" only with Shift.
+    xdotool key ctrl+alt+y ctrl+alt+6 ctrl+alt+shift+z ctrl+alt+equal
     press ctrl+alt+z undo
 
+    # NumLock on another modifier than the usual Mod2.
+    change_mapping xmodmap -e "clear mod2" -e "add mod3 = Num_Lock"
+    xdotool key Num_Lock
+    press ctrl+alt+k "select_tool(circle)"
+    xdotool key Num_Lock
+    change_mapping xmodmap -e "clear mod3" -e "add mod2 = Num_Lock"
+
     # Move "v" to another key: the hotkey follows the new mapping.
-    xmodmap -e "keycode 55 = NoSymbol" -e "keycode 93 = v V"
-    sleep 0.5
+    change_mapping xmodmap -e "keycode 55 = NoSymbol" -e "keycode 93 = v V"
     press ctrl+alt+v toggle_fade
-    xmodmap -e "keycode 93 = NoSymbol" -e "keycode 55 = v V"
-    sleep 0.5
+    change_mapping xmodmap -e "keycode 93 = NoSymbol" -e "keycode 55 = v V"
     press ctrl+alt+v toggle_fade
 
+    # Swiss layout: "+" is Shift+1, and Ctrl+Alt+1 stays colour slot 1.
+    change_mapping setxkbmap ch
+    press ctrl+alt+1 "select_color_slot(0)"
+    press ctrl+alt+plus width_increase
+    press ctrl+alt+minus width_decrease
+    # German layout: "+" has a key of its own; Z and Y trade places.
+    change_mapping setxkbmap de
+    press ctrl+alt+plus width_increase
+    press ctrl+alt+1 "select_color_slot(0)"
+    press ctrl+alt+z undo
+    change_mapping setxkbmap us
+
     press ctrl+alt+q quit_app
-    expect_exit "$probe" 0
+    wait_exit 10
+    [ "$APP_RC" = 0 ] || fail "probe ended with $APP_RC"
+}
+
+# --- Autorepeat: a held switch acts once, a held width or undo key steps on.
+held_keys()
+{
+    xset r rate 200 40
+    start_probe
+    hold ctrl+alt+v 1
+    hold ctrl+alt+d 1
+    expect_probe toggle_fade toggle_click_through
+    press ctrl+alt+x clear_all
+    hold ctrl+alt+minus 1
+    xdotool key ctrl+alt+q
+    wait_exit 10
+    local steps
+    steps=$(grep -c '^width_decrease$' "$WORK/probe.out")
+    [ "$steps" -ge 10 ] || fail "a held width key stepped only $steps times"
+    [ "$(tail -n 1 "$WORK/probe.out")" = quit_app ] || fail "no quit after the held width key"
+    xset r rate
 }
 
 # --- Combinations held by another client are listed, in registration order.
-refused_combinations() {
+refused_combinations()
+{
     "$TOOLS/xgrab" ctrl+alt+5 ctrl+alt+z >"$WORK/xgrab.out" 2>"$WORK/xgrab.err" &
     local grabber=$!
     PIDS+=($grabber)
     wait_for_lines "$WORK/xgrab.out" 1
 
-    "$BIN" >"$WORK/refused.out" 2>"$WORK/refused.err" &
-    local app=$!
-    PIDS+=($app)
-    wait_for_visibility shown
-    wait_for_lines "$WORK/refused.out" 3
+    start_app
+    wait_for_lines "$WORK/app/stdout" 3
     xdotool key ctrl+alt+q
-    expect_exit "$app" 0
+    wait_exit 10
     kill "$grabber"
+    [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after the quit hotkey"
 
-    printf '%s\n' \
-        "Hinweis: Folgende Hotkeys konnten nicht registriert werden (ggf. als Administrator starten):" \
+    printf '%s\n' "$FAILURE_HEADER" \
         "  ctrl+alt+z: bereits von einem anderen Programm belegt" \
         "  ctrl+alt+5: bereits von einem anderen Programm belegt" >"$WORK/refused.expected"
-    diff -u "$WORK/refused.expected" "$WORK/refused.out" || fail "wrong failure notice"
+    diff -u "$WORK/refused.expected" "$WORK/app/stdout" || fail "wrong failure notice"
 }
 
-# --- The real binary hides, shows (also with NumLock on) and quits by hotkey.
-hide_show_quit() {
-    "$BIN" >"$WORK/app.out" 2>"$WORK/app.err" &
-    local app=$!
-    PIDS+=($app)
-    wait_for_visibility shown
+# --- The real binary hides, shows (also with NumLock on) and quits by hotkey;
+# holding the visibility keys switches once.
+hide_show_quit()
+{
+    start_app
     xdotool key ctrl+alt+o
-    wait_for_visibility hidden
+    wait_for_map_state IsUnMapped
     xdotool key Num_Lock
     xdotool key ctrl+alt+o
-    wait_for_visibility shown
-    xdotool key ctrl+alt+o
-    wait_for_visibility hidden
+    wait_for_map_state IsViewable
     xdotool key Num_Lock
+    xev -id "$APP_WINDOW" -event structure >"$WORK/structure.log" &
+    PIDS+=($!)
+    sleep 0.3
+    xset r rate 200 40
+    hold ctrl+alt+o 1
+    xset r rate
+    wait_for_map_state IsUnMapped
+    sleep 0.3
+    [ "$(grep -c '^UnmapNotify' "$WORK/structure.log")$(grep -c '^MapNotify' "$WORK/structure.log")" = 10 ] ||
+        fail "a held visibility key did not hide the overlay exactly once: $(grep -c Notify "$WORK/structure.log") changes"
     xdotool key ctrl+alt+q
-    expect_exit "$app" 0
-    [ -s "$WORK/app.out" ] && fail "unexpected output: $(cat "$WORK/app.out")"
+    wait_exit 10
+    [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after the quit hotkey"
+    [ -s "$WORK/app/stdout" ] && fail "unexpected output"
     return 0
 }
 
-# --- Without an X display: one line that says why and what to do.
-missing_display() {
-    local name=$1 expected=$2
-    shift 2
-    env -u DISPLAY QT_QPA_PLATFORM=offscreen "$@" "$BIN" >"$WORK/$name.out" 2>"$WORK/$name.err" &
-    local app=$!
-    PIDS+=($app)
-    wait_for_lines "$WORK/$name.out" 1
-    sleep 0.3
-    kill "$app"
-    wait "$app" 2>/dev/null
-    printf '%s\n' "$expected" >"$WORK/$name.expected"
-    diff -u "$WORK/$name.expected" "$WORK/$name.out" || fail "wrong notice without display ($name)"
+# _press_until_ini COMBINATION KEY VALUE: one press; true once the settings file
+# holds the value.
+_press_until_ini()
+{
+    xdotool key "$1"
+    sleep 0.2
+    [ "$(ini_value "$2")" = "$3" ]
 }
 
-start_xvfb
+# --- Layout switches: letters missing at start work once the layout has them,
+# and combinations a switch takes away are reported, as are keys that another
+# client already holds on the new layout.
+layout_switches()
+{
+    local letters=(d o v q z x f r k p l) letter
+    setxkbmap ru
+    start_app
+    wait_for_lines "$WORK/app/stdout" 12
+    setxkbmap us
+    wait_until 5 _press_until_ini ctrl+alt+k tool circle || fail "ctrl+alt+k dead after switching to us"
+
+    # On the German layout "z" sits where "y" is on the US one, which xgrab holds.
+    "$TOOLS/xgrab" ctrl+alt+y >"$WORK/xgrab.out" 2>"$WORK/xgrab.err" &
+    local grabber=$!
+    PIDS+=($grabber)
+    wait_for_lines "$WORK/xgrab.out" 1
+    setxkbmap de
+    wait_for_lines "$WORK/app/stdout" 14
+    setxkbmap ru
+    wait_for_lines "$WORK/app/stdout" 25
+    setxkbmap us
+    kill "$grabber"
+    wait_until 5 _press_until_ini ctrl+alt+p tool arrow || fail "ctrl+alt+p dead after switching back"
+    xdotool key ctrl+alt+q
+    wait_exit 10
+
+    {
+        echo "$FAILURE_HEADER"
+        for letter in "${letters[@]}"; do
+            echo "  ctrl+alt+$letter: Taste fehlt in der Tastaturbelegung"
+        done
+        echo "$FAILURE_HEADER"
+        echo "  ctrl+alt+z: bereits von einem anderen Programm belegt"
+        echo "$FAILURE_HEADER"
+        for letter in "${letters[@]}"; do
+            [ "$letter" = z ] || echo "  ctrl+alt+$letter: Taste fehlt in der Tastaturbelegung"
+        done
+    } >"$WORK/layouts.expected"
+    diff -u "$WORK/layouts.expected" "$WORK/app/stdout" || fail "wrong notices on layout switches"
+}
+
+# --- DISPLAY=:A vellimark -display :B takes the keys on :B, where its window is.
+display_argument()
+{
+    local first=$DISPLAY
+    start_x 640 480
+    local second=$DISPLAY
+    export DISPLAY=$first
+    mkdir -p "$WORK/app"
+    cp "$APP_SOURCE" "$WORK/app/vellimark"
+    (cd "$WORK/app" && exec ./vellimark -display "$second" >stdout 2>stderr) &
+    APP_PID=$!
+    PIDS+=($APP_PID)
+    DISPLAY=$second timeout 10 xdotool search --sync --onlyvisible --classname vellimark >/dev/null ||
+        fail "no overlay window on $second"
+    DISPLAY=$second xdotool key ctrl+alt+q
+    wait_until 5 app_ended || fail "the quit hotkey on the display given by -display did nothing"
+    _reap_app
+    [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after the quit hotkey"
+}
+
+# --- Without an X display: one line that says why and what to do.
+missing_display()
+{
+    local name=$1 expected=$2
+    shift 2
+    launch_app -u DISPLAY "$@" QT_QPA_PLATFORM=offscreen
+    wait_for_lines "$WORK/app/stdout" 1
+    sleep 0.3
+    kill "$APP_PID"
+    wait "$APP_PID" 2>/dev/null || true
+    [ "$(cat "$WORK/app/stdout")" = "$expected" ] ||
+        fail "wrong notice without display ($name): $(cat "$WORK/app/stdout")"
+}
+
+start_x 1280 800
 # A compositor, so that the program's stdout holds only hotkey notices.
-xcompmgr 2>/dev/null &
-PIDS+=($!)
-sleep 0.3
+start_compositor
 probe_presses
+held_keys
 refused_combinations
 hide_show_quit
+layout_switches
+display_argument
 missing_display no_display \
     "Hinweis: Keine X11-Anzeige (DISPLAY ist nicht gesetzt) -> keine globalen Hotkeys. Globale Hotkeys brauchen einen X-Server: unter X11 oder mit XWayland starten." \
-    env -u WAYLAND_DISPLAY
+    -u WAYLAND_DISPLAY
 missing_display no_xwayland \
     "Hinweis: Paket 'xwayland' nicht gefunden -> keine globalen Hotkeys. Mit 'sudo apt install xwayland' installieren und neu anmelden." \
-    env WAYLAND_DISPLAY=wayland-test PATH="$WORK"
+    WAYLAND_DISPLAY=wayland-test PATH="$WORK"
 echo "hotkeys: all checks passed"

@@ -183,13 +183,26 @@ close_app()
     fail "the program did not end after close requests"
 }
 
-# expect_overlay_geometry WIDTHxHEIGHT: the overlay window sits at the origin with that size.
+# overlay_geometry: the overlay window's place and size as "X,Y WIDTHxHEIGHT".
+overlay_geometry()
+{
+    xdotool getwindowgeometry "$APP_WINDOW" |
+        sed -n 's/^ *Position: \([-0-9]*,[-0-9]*\).*/\1/p; s/^ *Geometry: //p' | paste -sd ' '
+}
+
+# expect_overlay_geometry WIDTHxHEIGHT [X,Y]: the overlay window has that size and
+# place (the origin unless given).
 expect_overlay_geometry()
 {
-    local geometry
-    geometry=$(xdotool getwindowgeometry "$APP_WINDOW")
-    grep -q "Position: 0,0" <<<"$geometry" || fail "overlay not at the origin: $geometry"
-    grep -q "Geometry: $1\b" <<<"$geometry" || fail "overlay is not $1: $geometry"
+    local expected="${2:-0,0} $1"
+    [ "$(overlay_geometry)" = "$expected" ] || fail "overlay is $(overlay_geometry), expected $expected"
+}
+
+# wait_for_overlay_geometry WIDTHxHEIGHT X,Y: waits up to 5 s for that size and place.
+_overlay_geometry_is() { [ "$(overlay_geometry)" = "$1" ]; }
+wait_for_overlay_geometry()
+{
+    wait_until 5 _overlay_geometry_is "$2 $1" || expect_overlay_geometry "$@"
 }
 
 ini() { cat "$WORK/app/Vellimark_einstellungen.ini" 2>/dev/null || true; }

@@ -12,6 +12,54 @@ ScreenSource screens_of(QVector<QRect> geometries, QRect primary_available)
 }
 
 const QRect PRIMARY(0, 0, 1920, 1080);
+const QRect LEFT(-1280, 0, 1280, 1024);
+const QRect RIGHT(1920, 0, 1280, 1024);
+const QRect ABOVE(0, -1080, 1920, 1080);
+
+// Screens that the test changes while the overlay runs; the primary screen
+// stays PRIMARY, with a task bar of 40 pixels at the bottom.
+struct ChangingScreens
+{
+    std::shared_ptr<QVector<QRect>> geometries;
+
+    explicit ChangingScreens(QVector<QRect> initial)
+        : geometries(std::make_shared<QVector<QRect>>(std::move(initial)))
+    {}
+    ScreenSource source() const
+    {
+        const auto shared = geometries;
+        return [shared] { return ScreenLayout{*shared, QRect(0, 0, 1920, 1040)}; };
+    }
+};
+
+// Everything the canvas holds that has a place, by kind.
+QVector<QPointF> canvas_points(const Canvas &canvas)
+{
+    QVector<QPointF> points;
+    for (const Shape &shape : canvas.shapes)
+        points << shape.points << shape.p0 << shape.p1;
+    points << canvas.live_shape->p0 << canvas.live_shape->p1 << canvas.start_pos
+           << canvas.freehand_points;
+    for (const LaserPoint &sample : canvas.laser_trail)
+        points << sample.pos;
+    return points;
+}
+
+void fill_canvas(Canvas &canvas)
+{
+    Shape stroke;
+    stroke.type = QStringLiteral("freehand");
+    stroke.points = {{100, 100}, {140, 120}};
+    Shape box;
+    box.type = QStringLiteral("rect");
+    box.p0 = {300, 300};
+    box.p1 = {500, 400};
+    canvas.shapes = {stroke, box};
+    canvas.live_shape = box;
+    canvas.start_pos = {300, 300};
+    canvas.freehand_points = {{10, 20}};
+    canvas.laser_trail = {LaserPoint{{700, 80}, 0.0}};
+}
 
 // Each overlay keeps its settings in a folder of its own.
 struct SettingsFolder
@@ -45,6 +93,18 @@ struct FakeDesktop : DesktopIntegration
     bool compositor_missing() const override { return false; }
 };
 
+// Keeps the area of the paints a widget receives.
+struct PaintWatcher : QObject
+{
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestOverlay : public QObject
@@ -58,9 +118,13 @@ private slots:
     void toolbar_home();
     void click_through_switches_the_canvas();
     void pass_through_is_left_to_the_desktop();
+    void mode_switch_repaints_a_sleeping_canvas();
     void hiding_keeps_mode_and_shapes();
     void input_region_follows_the_toolbar();
     void closing_the_window_ends_the_loop_with_zero();
+    void follows_screens_that_come_and_go_data();
+    void follows_screens_that_come_and_go();
+    void a_change_during_start_is_followed();
 };
 
 void TestOverlay::covers_the_virtual_desktop_data()
@@ -145,6 +209,20 @@ void TestOverlay::pass_through_is_left_to_the_desktop()
     overlay.toggle_click_through();
     QCOMPARE(record->pass_through, (QVector<bool>{true, false}));
     QVERIFY(!overlay.canvas->testAttribute(Qt::WA_TransparentForMouseEvents));
+// With nothing moving the canvas's timer sleeps, so the switch asks for the
+// repaint that shows the new backdrop.
+void TestOverlay::mode_switch_repaints_a_sleeping_canvas()
+{
+    SettingsFolder folder;
+    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY));
+    overlay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+    QTRY_VERIFY(!overlay.canvas->timer->isActive());
+    PaintWatcher watcher;
+    overlay.canvas->installEventFilter(&watcher);
+    overlay.toggle_click_through();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(watcher.painted, QRegion(overlay.canvas->rect()));
 }
 
 void TestOverlay::hiding_keeps_mode_and_shapes()
@@ -196,6 +274,90 @@ void TestOverlay::closing_the_window_ends_the_loop_with_zero()
     QTimer::singleShot(0, &overlay, [&overlay] { overlay.hide(); });
     QTimer::singleShot(10, &overlay, [&overlay] { overlay.close(); });
     QCOMPARE(QApplication::exec(), 0);
+}
+
+void TestOverlay::follows_screens_that_come_and_go_data()
+{
+    QTest::addColumn<QVector<QRect>>("before");
+    QTest::addColumn<QVector<QRect>>("after");
+    QTest::addColumn<QPoint>("toolbar_at"); // on the desktop; null: its home
+    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<bool>("toolbar_home");
+
+    const QPoint home;
+    QTest::newRow("added on the right") << QVector<QRect>{PRIMARY} << QVector<QRect>{PRIMARY, RIGHT}
+                                        << home << QRect(0, 0, 3200, 1080) << false;
+    QTest::newRow("added on the left") << QVector<QRect>{PRIMARY} << QVector<QRect>{PRIMARY, LEFT}
+                                       << home << QRect(-1280, 0, 3200, 1080) << false;
+    QTest::newRow("added above") << QVector<QRect>{PRIMARY} << QVector<QRect>{PRIMARY, ABOVE}
+                                 << QPoint(200, 600) << QRect(0, -1080, 1920, 2160) << false;
+    QTest::newRow("left one removed") << QVector<QRect>{PRIMARY, LEFT} << QVector<QRect>{PRIMARY}
+                                      << QPoint(100, 500) << PRIMARY << false;
+    QTest::newRow("the toolbar's screen removed")
+        << QVector<QRect>{PRIMARY, RIGHT} << QVector<QRect>{PRIMARY} << QPoint(2200, 300) << PRIMARY
+        << true;
+    QTest::newRow("the toolbar half off the remaining screen")
+        << QVector<QRect>{PRIMARY, RIGHT} << QVector<QRect>{PRIMARY} << QPoint(1800, 300) << PRIMARY
+        << true;
+    QTest::newRow("across two screens that stay")
+        << QVector<QRect>{PRIMARY, RIGHT} << QVector<QRect>{PRIMARY, RIGHT, ABOVE}
+        << QPoint(1800, 300) << QRect(0, -1080, 3200, 2160) << false;
+    QTest::newRow("resolution lowered")
+        << QVector<QRect>{PRIMARY} << QVector<QRect>{{0, 0, 1280, 720}} << QPoint(1000, 600)
+        << QRect(0, 0, 1280, 720) << true;
+}
+
+void TestOverlay::follows_screens_that_come_and_go()
+{
+    QFETCH(QVector<QRect>, before);
+    QFETCH(QVector<QRect>, after);
+    QFETCH(QPoint, toolbar_at);
+    QFETCH(QRect, desktop);
+    QFETCH(bool, toolbar_home);
+    SettingsFolder folder;
+    ChangingScreens screens(before);
+    auto fake = std::make_unique<FakeDesktop>();
+    const auto record = fake->record;
+    Overlay overlay(folder.ini(), screens.source(), std::move(fake));
+    overlay.show();
+    QCoreApplication::processEvents();
+    fill_canvas(*overlay.canvas);
+    if (!toolbar_at.isNull())
+        overlay.toolbar->move(toolbar_at - overlay.geometry().topLeft());
+    overlay.toggle_click_through();
+    const QPoint old_origin = overlay.geometry().topLeft();
+    const QPoint toolbar_on_desktop = overlay.toolbar->pos() + old_origin;
+    const QVector<QPointF> points = canvas_points(*overlay.canvas);
+
+    *screens.geometries = after;
+    overlay.follow_screens();
+
+    QCOMPARE(overlay.geometry(), desktop);
+    QCOMPARE(overlay.canvas->geometry(), QRect(QPoint(0, 0), desktop.size()));
+    const QPointF shift = old_origin - desktop.topLeft();
+    QVector<QPointF> shifted;
+    for (const QPointF &point : points)
+        shifted << point + shift;
+    QCOMPARE(canvas_points(*overlay.canvas), shifted);
+    if (toolbar_home)
+        QCOMPARE(overlay.toolbar->pos(),
+                 Overlay::_toolbar_home(QRect(0, 0, 1920, 1040), desktop.topLeft(),
+                                        overlay.toolbar->width()));
+    else
+        QCOMPARE(overlay.toolbar->pos() + desktop.topLeft(), toolbar_on_desktop);
+    QCOMPARE(record->region, std::optional<QRect>(overlay.toolbar->geometry()));
+}
+
+void TestOverlay::a_change_during_start_is_followed()
+{
+    SettingsFolder folder;
+    ChangingScreens screens({PRIMARY});
+    Overlay overlay(folder.ini(), screens.source());
+    *screens.geometries = {PRIMARY, LEFT};
+    overlay.show();
+    QTRY_COMPARE(overlay.geometry(), QRect(-1280, 0, 3200, 1080));
+    QCOMPARE(overlay.toolbar->pos(),
+             Overlay::_toolbar_home(QRect(0, 0, 1920, 1040), {-1280, 0}, overlay.toolbar->width()));
 }
 
 QTEST_MAIN(TestOverlay)

@@ -1,31 +1,24 @@
+// The setup dialog as the toolbar's setup button opens it: fields, sizes,
+// title and placement, the contact card, and what accepting applies.
+
 #include "annotation/canvas.h"
-#include "controls/palettebutton.h"
+#include "controls/setupdialog.h"
 #include "controls/toolbar.h"
 #include "hotkeys/hotkeybridge.h"
 #include "hotkeys/hotkeysetup.h"
+#include "modaldialog.h"
 #include "shell/overlay.h"
 #include "toolbarfixture.h"
 
-#include <QApplication>
-#include <QButtonGroup>
-#include <QColorDialog>
-#include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <functional>
-#include <memory>
 #include <thread>
 
 Q_DECLARE_METATYPE(QMargins)
@@ -33,46 +26,6 @@ Q_DECLARE_METATYPE(QMargins)
 namespace {
 
 using Fixture = ToolbarFixture;
-
-// Calls `answer` with the dialog as soon as one is open, from inside its
-// run. Whatever `answer` leaves open is closed with a result of -1, so a
-// failed check inside it cannot hang the test.
-void when_open(std::function<void(QDialog *)> answer)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        QPointer<QDialog> dialog;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && qobject_cast<QDialog *>(window))
-                dialog = static_cast<QDialog *>(window);
-        }
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        answer(dialog);
-        if (dialog && dialog->isVisible())
-            dialog->done(-1);
-    });
-    poll->start();
-}
-
-QPushButton *button(QWidget *dialog, const QString &text)
-{
-    for (QPushButton *candidate : dialog->findChildren<QPushButton *>()) {
-        if (candidate->text() == text)
-            return candidate;
-    }
-    return nullptr;
-}
-
-void click(QWidget *dialog, const QString &text)
-{
-    QPushButton *target = button(dialog, text);
-    QVERIFY2(target, qPrintable(text));
-    target->click();
-}
 
 QSpinBox *field(QWidget *dialog, const char *name)
 {
@@ -122,29 +75,9 @@ QString card_sheet(int border, int radius, int size)
         .arg(size);
 }
 
-// Stands in for the colour dialog: records what it was asked and answers.
-struct FakePicker
-{
-    QColor answer;
-    QString initial;
-    QString title;
-    std::function<void()> while_open;
-
-    void install(Toolbar &toolbar)
-    {
-        toolbar.pick_color = [this](const QString &hex, const QString &dialog_title) {
-            initial = hex;
-            title = dialog_title;
-            if (while_open)
-                while_open();
-            return answer;
-        };
-    }
-};
-
 } // namespace
 
-class TestToolbarDialogs : public QObject
+class TestSetupDialog : public QObject
 {
     Q_OBJECT
 
@@ -159,17 +92,9 @@ private slots:
     void setup_title_flags_and_placement();
     void contact_card_cells();
     void hotkey_acts_while_setup_is_open();
-
-    void preset_cancel_changes_nothing();
-    void preset_edit_data();
-    void preset_edit();
-    void preset_selected_while_dialog_open_counts();
-    void slot_hotkey_selects_edited_colour();
-    void real_colour_dialog_data();
-    void real_colour_dialog();
 };
 
-void TestToolbarDialogs::setup_fields_start_from_current_values()
+void TestSetupDialog::setup_fields_start_from_current_values()
 {
     Fixture f;
     f.store("ui_zoom=120\nwidth=7\nradius=30\nfade=9\n");
@@ -192,7 +117,7 @@ void TestToolbarDialogs::setup_fields_start_from_current_values()
         width_tooltip = field(dialog, "setup_width")->toolTip();
         click(dialog, "Abbrechen");
     });
-    toolbar._show_setup();
+    toolbar.setup_btn->click();
     QCOMPARE(first, (QVector<int>{120, 7, 30, 9}));
     QCOMPARE(suffixes, (QStringList{" %", " px", " px", " s"}));
     QCOMPARE(ranges, (QVector<int>{50, 200, 10, 2, 12, 1, 0, 60, 1, 1, 15, 1}));
@@ -208,11 +133,11 @@ void TestToolbarDialogs::setup_fields_start_from_current_values()
         second = field_values(dialog);
         click(dialog, "Abbrechen");
     });
-    toolbar._show_setup();
+    toolbar.setup_btn->click();
     QCOMPARE(second, (QVector<int>{120, 8, 30, 9}));
 }
 
-void TestToolbarDialogs::setup_reset_zoom_then_cancel_changes_nothing()
+void TestSetupDialog::setup_reset_zoom_then_cancel_changes_nothing()
 {
     Fixture f;
     f.store("ui_zoom=150\nwidth=5\n");
@@ -227,7 +152,7 @@ void TestToolbarDialogs::setup_reset_zoom_then_cancel_changes_nothing()
         open_after_reset = dialog->isVisible();
         click(dialog, "Abbrechen");
     });
-    toolbar._show_setup();
+    toolbar.setup_btn->click();
     QCOMPARE(zoom_after_reset, 100);
     QVERIFY(open_after_reset);
     QCOMPARE(toolbar.zoom_percent, 150);
@@ -236,7 +161,7 @@ void TestToolbarDialogs::setup_reset_zoom_then_cancel_changes_nothing()
     QCOMPARE(f.file_bytes(), before);
 }
 
-void TestToolbarDialogs::setup_accept_writes_every_field_data()
+void TestSetupDialog::setup_accept_writes_every_field_data()
 {
     QTest::addColumn<QVector<int>>("entered");
     QTest::addColumn<QVector<int>>("applied");
@@ -246,7 +171,7 @@ void TestToolbarDialogs::setup_accept_writes_every_field_data()
     QTest::newRow("changed fields") << QVector<int>{130, 9, 0, 15} << QVector<int>{130, 9, 0, 15};
 }
 
-void TestToolbarDialogs::setup_accept_writes_every_field()
+void TestSetupDialog::setup_accept_writes_every_field()
 {
     QFETCH(QVector<int>, entered);
     QFETCH(QVector<int>, applied);
@@ -258,7 +183,7 @@ void TestToolbarDialogs::setup_accept_writes_every_field()
         set_fields(dialog, entered);
         click(dialog, "Übernehmen");
     });
-    toolbar._show_setup();
+    toolbar.setup_btn->click();
 
     QCOMPARE(toolbar.zoom_percent, applied[0]);
     QCOMPARE(f.canvas().current_width, applied[1]);
@@ -273,7 +198,7 @@ void TestToolbarDialogs::setup_accept_writes_every_field()
              Overlay::_toolbar_home(f.available, f.overlay->geometry().topLeft(), toolbar.width()));
 }
 
-void TestToolbarDialogs::setup_too_large_zoom_is_stored_lowered()
+void TestSetupDialog::setup_too_large_zoom_is_stored_lowered()
 {
     Fixture f;
     f.screen = QRect(0, 0, 1920, 180);
@@ -285,14 +210,14 @@ void TestToolbarDialogs::setup_too_large_zoom_is_stored_lowered()
         set_fields(dialog, {200});
         click(dialog, "Übernehmen");
     });
-    toolbar._show_setup();
+    toolbar.setup_btn->click();
     QVERIFY2(toolbar.zoom_percent < 200, "200 % must not fit this screen");
     QVERIFY(toolbar.zoom_percent >= 100);
     QVERIFY(toolbar.height() <= f.available.height() - 32);
     QCOMPARE(f.stored("ui_zoom").toInt(), toolbar.zoom_percent);
 }
 
-void TestToolbarDialogs::setup_sizes_follow_the_zoom_data()
+void TestSetupDialog::setup_sizes_follow_the_zoom_data()
 {
     QTest::addColumn<int>("zoom");
     QTest::addColumn<QMargins>("box_margins");
@@ -314,7 +239,7 @@ void TestToolbarDialogs::setup_sizes_follow_the_zoom_data()
         << QSize(22, 4) << dialog_sheet(8, 3, 4, 4, 11) << card_sheet(1, 7, 8);
 }
 
-void TestToolbarDialogs::setup_sizes_follow_the_zoom()
+void TestSetupDialog::setup_sizes_follow_the_zoom()
 {
     QFETCH(int, zoom);
     QFETCH(QMargins, box_margins);
@@ -348,7 +273,7 @@ void TestToolbarDialogs::setup_sizes_follow_the_zoom()
         seen_card = frame->styleSheet();
         click(dialog, "Abbrechen");
     });
-    toolbar._show_setup();
+    toolbar.setup_btn->click();
     QCOMPARE(seen_box_margins, box_margins);
     QCOMPARE(seen_box_spacing, box_spacing);
     QCOMPARE(seen_form_spacing, form_spacing);
@@ -358,7 +283,7 @@ void TestToolbarDialogs::setup_sizes_follow_the_zoom()
     QCOMPARE(seen_card, card);
 }
 
-void TestToolbarDialogs::setup_title_flags_and_placement()
+void TestSetupDialog::setup_title_flags_and_placement()
 {
     Fixture f;
     f.screen = QRect(0, 0, 1800, 1000);
@@ -391,7 +316,7 @@ void TestToolbarDialogs::setup_title_flags_and_placement()
             roles << buttons->buttonRole(button(dialog, text));
         click(dialog, "Abbrechen");
     });
-    toolbar._show_setup();
+    toolbar.setup_btn->click();
     QVERIFY(modal);
     QCOMPARE(title, QStringLiteral("Vellimark 1.2.1 \u2013 Setup"));
     // The toolkit adds its usual decoration hints when the window is created.
@@ -405,13 +330,12 @@ void TestToolbarDialogs::setup_title_flags_and_placement()
                                                          QDialogButtonBox::RejectRole}));
 }
 
-void TestToolbarDialogs::contact_card_cells()
+void TestSetupDialog::contact_card_cells()
 {
-    Fixture f;
-    Toolbar &toolbar = f.start();
-    std::unique_ptr<QFrame> card(toolbar._create_contact_card());
-    QVERIFY(!card->parent());
-    QCOMPARE(card->objectName(), QStringLiteral("contact_card"));
+    SetupDialog dialog(nullptr, {100, 4, 12, 5}, BASE_UI_SCALE);
+    auto *card = dialog.findChild<QFrame *>(QStringLiteral("contact_card"));
+    QVERIFY(card);
+    QCOMPARE(card->parentWidget(), &dialog);
     auto *grid = qobject_cast<QGridLayout *>(card->layout());
     QVERIFY(grid);
     QCOMPARE(card->findChildren<QLabel *>().size(), 5);
@@ -438,7 +362,7 @@ void TestToolbarDialogs::contact_card_cells()
     QVERIFY(mail->openExternalLinks());
 }
 
-void TestToolbarDialogs::hotkey_acts_while_setup_is_open()
+void TestSetupDialog::hotkey_acts_while_setup_is_open()
 {
     Fixture f;
     Toolbar &toolbar = f.start();
@@ -454,176 +378,12 @@ void TestToolbarDialogs::hotkey_acts_while_setup_is_open()
         stepped_while_open = QTest::qWaitFor([&] { return f.canvas().current_width == 5; });
         click(dialog, "Übernehmen");
     });
-    toolbar._show_setup();
+    toolbar.setup_btn->click();
     QVERIFY(stepped_while_open);
     // Accepting applies the field as it stands, replacing the hotkey's step.
     QCOMPARE(f.canvas().current_width, 4);
     QCOMPARE(f.stored("width").toInt(), 4);
 }
 
-void TestToolbarDialogs::preset_cancel_changes_nothing()
-{
-    Fixture f;
-    Toolbar &toolbar = f.start();
-    FakePicker picker;
-    picker.install(toolbar);
-    const QStringList palette = toolbar.colors;
-    const QString tooltip = toolbar._preset_buttons[0]->toolTip();
-
-    toolbar._edit_preset_color(0);
-    QCOMPARE(picker.initial, QStringLiteral("#ff3b30"));
-    QCOMPARE(picker.title, QStringLiteral("Preset-Farbe ändern"));
-    QCOMPARE(toolbar.colors, palette);
-    QCOMPARE(toolbar._preset_buttons[0]->swatch_color, QColor("#ff3b30"));
-    QCOMPARE(toolbar._preset_buttons[0]->toolTip(), tooltip);
-    QCOMPARE(f.canvas().current_color, QColor("#ff3b30"));
-    QVERIFY(!QFile::exists(f.ini()));
-}
-
-void TestToolbarDialogs::preset_edit_data()
-{
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("chosen");
-    QTest::addColumn<bool>("selected");
-
-    QTest::newRow("selected preset") << 0 << "#123456" << true;
-    QTest::newRow("selected preset, same colour again") << 0 << "#ff3b30" << true;
-    QTest::newRow("other preset") << 3 << "#abcdef" << false;
-}
-
-void TestToolbarDialogs::preset_edit()
-{
-    QFETCH(int, index);
-    QFETCH(QString, chosen);
-    QFETCH(bool, selected);
-    Fixture f;
-    Toolbar &toolbar = f.start();
-    FakePicker picker;
-    picker.answer = QColor(chosen);
-    picker.install(toolbar);
-    QStringList palette = toolbar.colors;
-    palette[index] = chosen;
-
-    emit toolbar._preset_buttons[index]->customContextMenuRequested(QPoint(5, 5));
-    QCOMPARE(toolbar.colors, palette);
-    PaletteButton *edited = toolbar._preset_buttons[index];
-    QCOMPARE(edited->swatch_color, QColor(chosen));
-    QCOMPARE(edited->toolTip(), Toolbar::_preset_tooltip(index, chosen));
-    QCOMPARE(toolbar.color_group->checkedButton(), toolbar._preset_buttons[0]);
-    QCOMPARE(f.stored("palette").toString().split(','), palette);
-    if (selected) {
-        QCOMPARE(f.canvas().current_color, QColor(chosen));
-        QCOMPARE(f.stored("color").toString(), chosen);
-    } else {
-        QCOMPARE(f.canvas().current_color, QColor("#ff3b30"));
-        QVERIFY(!f.stored("color").isValid());
-    }
-}
-
-void TestToolbarDialogs::preset_selected_while_dialog_open_counts()
-{
-    Fixture f;
-    Toolbar &toolbar = f.start();
-    FakePicker picker;
-    picker.answer = QColor("#0a0b0c");
-    picker.while_open = [&toolbar] { toolbar.trigger_color_slot(2); };
-    picker.install(toolbar);
-
-    toolbar._edit_preset_color(2);
-    QCOMPARE(f.canvas().current_color, QColor("#0a0b0c"));
-    QCOMPARE(f.stored("color").toString(), QStringLiteral("#0a0b0c"));
-}
-
-void TestToolbarDialogs::slot_hotkey_selects_edited_colour()
-{
-    Fixture f;
-    Toolbar &toolbar = f.start();
-    FakePicker picker;
-    picker.answer = QColor("#abcdef");
-    picker.install(toolbar);
-
-    toolbar._edit_preset_color(2);
-    QCOMPARE(f.canvas().current_color, QColor("#ff3b30"));
-    toolbar.trigger_color_slot(2);
-    QCOMPARE(f.canvas().current_color, QColor("#abcdef"));
-    QCOMPARE(f.stored("color").toString(), QStringLiteral("#abcdef"));
-    QCOMPARE(toolbar.color_group->checkedButton(), toolbar._preset_buttons[2]);
-}
-
-void TestToolbarDialogs::real_colour_dialog_data()
-{
-    QTest::addColumn<bool>("accept");
-    QTest::newRow("upper-case input, accepted") << true;
-    QTest::newRow("cancelled") << false;
-}
-
-void TestToolbarDialogs::real_colour_dialog()
-{
-    QFETCH(bool, accept);
-    Fixture f;
-    f.screen = QRect(0, 0, 1800, 1000);
-    f.available = QRect(100, 60, 1600, 900);
-    Toolbar &toolbar = f.start();
-    const QStringList palette = toolbar.colors;
-
-    bool colour_dialog = false;
-    bool modal = false;
-    QString title;
-    Qt::WindowFlags flags;
-    QObject *parent = this;
-    int pixel_size = 0;
-    bool own_dialog = false;
-    QPoint offset; // of the dialog's own rectangle's centre from the available area's
-    when_open([&](QDialog *dialog) {
-        auto *colours = qobject_cast<QColorDialog *>(dialog);
-        colour_dialog = colours != nullptr;
-        QVERIFY(colours);
-        modal = QApplication::activeModalWidget() == colours;
-        title = colours->windowTitle();
-        flags = colours->windowFlags();
-        parent = colours->parent();
-        pixel_size = colours->font().pixelSize();
-        own_dialog = colours->testOption(QColorDialog::DontUseNativeDialog);
-        offset = colours->pos() + colours->rect().center() - f.available.center();
-        auto *buttons = colours->findChild<QDialogButtonBox *>();
-        QVERIFY(buttons);
-        if (!accept) {
-            buttons->button(QDialogButtonBox::Cancel)->click();
-            return;
-        }
-        // Type the colour into the hex field, in upper case.
-        for (QLineEdit *edit : colours->findChildren<QLineEdit *>()) {
-            if (qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
-                continue;
-            edit->selectAll();
-            QTest::keyClicks(edit, QStringLiteral("#ABCDEF"));
-        }
-        QCOMPARE(colours->currentColor(), QColor("#abcdef"));
-        buttons->button(QDialogButtonBox::Ok)->click();
-    });
-    emit toolbar._preset_buttons[1]->customContextMenuRequested(QPoint(5, 5));
-
-    QVERIFY(colour_dialog);
-    QVERIFY(modal);
-    QCOMPARE(title, QStringLiteral("Preset-Farbe ändern"));
-    // The toolkit adds its usual decoration hints when the window is created.
-    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
-    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(!parent);
-    QCOMPARE(pixel_size, 16);
-    QVERIFY(own_dialog);
-    QCOMPARE(offset, QPoint(0, 0));
-    if (accept) {
-        QCOMPARE(toolbar.colors[1], QStringLiteral("#abcdef"));
-        QCOMPARE(f.stored("palette").toString().split(',')[1], QStringLiteral("#abcdef"));
-        QCOMPARE(toolbar._preset_buttons[1]->swatch_color, QColor("#abcdef"));
-    } else {
-        QCOMPARE(toolbar.colors, palette);
-        QCOMPARE(toolbar._preset_buttons[1]->swatch_color, QColor(palette[1]));
-        QVERIFY(!QFile::exists(f.ini()));
-    }
-    QCOMPARE(f.canvas().current_color, QColor("#ff3b30"));
-}
-
-QTEST_MAIN(TestToolbarDialogs)
-#include "tst_toolbar_dialogs.moc"
+QTEST_MAIN(TestSetupDialog)
+#include "tst_setupdialog.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+// How each kind of shape, the captured stroke and the laser trail are drawn,
+// and which pixels each of them can touch.
+
+#include "annotation/shape.h"
+
+#include <QRect>
+
+#include <array>
+
+class QPainter;
+
+class ShapePainter
+{
+public:
+    // Draws a record at this opacity. Freehand segments that lie wholly
+    // outside `visible` are left out, unless `visible` is null.
+    static void draw_shape(QPainter &painter, const Shape &shape, double opacity,
+                           const QRect &visible = {});
+    // Samples drawn as segments fading towards the oldest, with a glowing head.
+    static void draw_laser(QPainter &painter, const QVector<LaserPoint> &trail, double now,
+                           const QColor &color, int width);
+    // Base point, first and second base corner of an arrow head.
+    static std::array<QPointF, 3> arrow_head_points(const QPointF &tip, double angle, double width);
+
+    // Pixels, antialiasing included, that a shape can touch when drawn.
+    static QRect bounds(const Shape &shape);
+    static QRect laser_bounds(const QVector<LaserPoint> &trail, int width);
+    // How far a freehand stroke of this width reaches beyond its points.
+    static double stroke_reach(int width);
+    // The box through these points, grown by `pad` on every side.
+    static QRect padded_extent(const QPointF *points, int count, double pad);
+};
