@@ -6,8 +6,6 @@
 # the quit combination ends the program with 0.
 source "$(dirname "$0")/wayland.sh"
 
-# The program keeps its settings file beside its binary.
-ini_value() { sed -n "s/^$1=//p" "$WORK/bin/Vellimark_einstellungen.ini" 2>/dev/null | head -n 1; }
 
 start_kwin 1
 start_wl_app

@@ -5,8 +5,6 @@
 # program prints its one Wayland notice at start.
 source "$(dirname "$0")/wayland.sh"
 
-# The program keeps its settings file beside its binary.
-ini_value() { sed -n "s/^$1=//p" "$WORK/bin/Vellimark_einstellungen.ini" 2>/dev/null | head -n 1; }
 
 OBJECT="org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark"
 
