@@ -6,16 +6,8 @@
 # the quit combination ends the program with 0.
 source "$(dirname "$0")/wayland.sh"
 
-
 start_kwin 1
-start_wl_app
-wait_for_actions
-start_native_window
-
-xdotool key ctrl+alt+k
-wait_for_ini tool circle
-xdotool key ctrl+alt+r
-wait_for_ini tool rect
+expect_tool_keys_over_native_window
 xdotool key ctrl+alt+3
 wait_for_ini color '#34c759'
 grep -E '^key [A-Z0-9]$' "$WORK/native.log" && fail "the native window received the keys above"

@@ -5,7 +5,6 @@
 # program prints its one Wayland notice at start.
 source "$(dirname "$0")/wayland.sh"
 
-
 OBJECT="org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark"
 
 # The session bus at $XDG_RUNTIME_DIR/bus, where busctl --user and the program look.
@@ -21,14 +20,7 @@ as_user swaymsg -q "bindsym Ctrl+Alt+r exec busctl --user call $OBJECT SelectToo
 as_user swaymsg -q "bindsym Ctrl+Alt+k exec gdbus call --session --dest org.vellimark.Vellimark \
 --object-path /org/vellimark/Vellimark --method org.vellimark.Vellimark.SelectTool circle" ||
     fail "sway refused the gdbus binding"
-start_wl_app
-wait_for_actions
-start_native_window
-
-xdotool key ctrl+alt+k
-wait_for_ini tool circle
-xdotool key ctrl+alt+r
-wait_for_ini tool rect
+expect_tool_keys_over_native_window
 grep -E '^key [A-Z0-9]$' "$WORK/native.log" && fail "the native window received the keys above"
 
 

@@ -215,3 +215,17 @@ wait_for_actions()
     done
     fail "the program does not answer on the session bus"
 }
+
+# expect_tool_keys_over_native_window: starts the program and, in front of it,
+# a native window that holds the focus; Ctrl+Alt+K and Ctrl+Alt+R must then
+# change the tool.
+expect_tool_keys_over_native_window()
+{
+    start_wl_app
+    wait_for_actions
+    start_native_window
+    xdotool key ctrl+alt+k
+    wait_for_ini tool circle
+    xdotool key ctrl+alt+r
+    wait_for_ini tool rect
+}
