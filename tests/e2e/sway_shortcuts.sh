@@ -8,7 +8,8 @@ source "$(dirname "$0")/wayland.sh"
 OBJECT="org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark"
 
 # The session bus at $XDG_RUNTIME_DIR/bus, where busctl --user and the program look.
-as_user dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/run/bus" \
+user_env
+"${USER_ENV[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/run/bus" \
     >"$WORK/dbus.log" 2>&1 &
 PIDS+=($!)
 wait_for_file "$WORK/run/bus" 5 "the session bus did not start"

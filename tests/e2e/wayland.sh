@@ -26,6 +26,14 @@ id -u "$WL_USER" >/dev/null 2>&1 || useradd --system --no-create-home --shell /u
     id -u "$WL_USER" >/dev/null || fail "cannot create the user $WL_USER"
 WL_UID=$(id -u "$WL_USER")
 WL_GID=$(id -g "$WL_USER")
+# Whatever the test user still runs when the test ends (a bus that a client
+# had activated, a compositor's helpers) ends with it.
+wayland_cleanup()
+{
+    pkill -u "$WL_UID" 2>/dev/null || true
+    cleanup
+}
+trap wayland_cleanup EXIT
 chmod 755 "$WORK"
 mkdir -m 700 "$WORK/run" "$WORK/home"
 mkdir -p "$WORK/app" "$WORK/bin"
