@@ -6,19 +6,42 @@
 # sockets cannot collide with anything outside.
 # Source it with the vellimark binary as $1, before anything else.
 
+set -euo pipefail
+
 # The namespace: the script runs itself again inside it.
 if [ -z "${VELLIMARK_WL_INSIDE:-}" ]; then
     if [ "$(id -u)" -ne 0 ]; then
         echo "$(basename "$0"): skipped, the compositor tests need root to make a namespace and a user"
         exit 77
     fi
-    export VELLIMARK_WL_INSIDE=1
-    exec unshare -mn --propagation private bash "$0" "$@"
+    # The namespace gets a /tmp of its own, which hides the host's: the
+    # scripts, the program and the test clients are copied to a folder that
+    # it still sees.
+    VELLIMARK_WL_STAGE=$(mktemp -d /run/vellimark-e2e.XXXXXX)
+    cp -r "$(dirname "$0")/." "$VELLIMARK_WL_STAGE/e2e"
+    mkdir "$VELLIMARK_WL_STAGE/tools"
+    find "$E2E_TOOLS" -maxdepth 1 -type f -executable -exec cp {} "$VELLIMARK_WL_STAGE/tools/" \;
+    cp "$1" "$VELLIMARK_WL_STAGE/vellimark"
+    shift
+    export VELLIMARK_WL_INSIDE=1 VELLIMARK_WL_STAGE E2E_TOOLS="$VELLIMARK_WL_STAGE/tools"
+    exec unshare -mn --propagation private bash "$VELLIMARK_WL_STAGE/e2e/$(basename "$0")" \
+        "$VELLIMARK_WL_STAGE/vellimark" "$@"
 fi
 mount -t tmpfs -o mode=1777 tmpfs /tmp
 mkdir -m1777 /tmp/.X11-unix
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# Whatever the test user still runs when the test ends (a bus that a client
+# had activated, a compositor's helpers) ends with it, and the copies go.
+WL_UID=
+wayland_cleanup()
+{
+    [ -z "$WL_UID" ] || pkill -u "$WL_UID" 2>/dev/null || true
+    cleanup
+    rm -rf "$VELLIMARK_WL_STAGE"
+}
+trap wayland_cleanup EXIT
 
 # The unprivileged user (compositors refuse to run as root) and its files.
 WL_USER=vellimark-e2e
@@ -26,14 +49,6 @@ id -u "$WL_USER" >/dev/null 2>&1 || useradd --system --no-create-home --shell /u
     id -u "$WL_USER" >/dev/null || fail "cannot create the user $WL_USER"
 WL_UID=$(id -u "$WL_USER")
 WL_GID=$(id -g "$WL_USER")
-# Whatever the test user still runs when the test ends (a bus that a client
-# had activated, a compositor's helpers) ends with it.
-wayland_cleanup()
-{
-    pkill -u "$WL_UID" 2>/dev/null || true
-    cleanup
-}
-trap wayland_cleanup EXIT
 chmod 755 "$WORK"
 mkdir -m 700 "$WORK/run" "$WORK/home"
 mkdir -p "$WORK/app" "$WORK/bin"
