@@ -4,7 +4,7 @@
 #include "config/storedvalue.h"
 
 const QStringList COLORS =
-    QString::fromLatin1(setting_spec(Setting::Palette).fallback).split(QLatin1Char(','));
+    QString::fromLatin1(setting_row(Setting::Palette).fallback).split(QLatin1Char(','));
 
 QString ini_path()
 {
@@ -24,8 +24,8 @@ QString Settings::path() const
 // joining it again restores the text as it stands in the file.
 QString Settings::_read_text(Setting setting) const
 {
-    const SettingSpec &spec = setting_spec(setting);
-    const QVariant value = _settings.value(spec.key, QString::fromLatin1(spec.fallback));
+    const SettingRow &row = setting_row(setting);
+    const QVariant value = _settings.value(row.key, QString::fromLatin1(row.fallback));
     if (value.type() == QVariant::StringList)
         return value.toStringList().join(',');
     return value.toString();
@@ -33,9 +33,9 @@ QString Settings::_read_text(Setting setting) const
 
 int Settings::read_int(Setting setting) const
 {
-    const SettingSpec &spec = setting_spec(setting);
-    return clamped_whole_number(_settings.value(spec.key), QByteArray(spec.fallback).toInt(),
-                                spec.low, spec.high);
+    const SettingRow &row = setting_row(setting);
+    return clamped_whole_number(_settings.value(row.key), QByteArray(row.fallback).toInt(), row.low,
+                                row.high);
 }
 
 QString Settings::color() const
@@ -65,15 +65,15 @@ int Settings::ui_zoom() const
 
 bool Settings::fade_enabled() const
 {
-    const SettingSpec &spec = setting_spec(Setting::FadeEnabled);
-    return _settings.value(spec.key, QString::fromLatin1(spec.fallback)).toBool();
+    const SettingRow &row = setting_row(Setting::FadeEnabled);
+    return _settings.value(row.key, QString::fromLatin1(row.fallback)).toBool();
 }
 
 QString Settings::tool() const
 {
     const QString tool = _read_text(Setting::Tool);
     return tool_names().contains(tool) ? tool
-                                       : QString::fromLatin1(setting_spec(Setting::Tool).fallback);
+                                       : QString::fromLatin1(setting_row(Setting::Tool).fallback);
 }
 
 QStringList Settings::load_palette() const
@@ -89,7 +89,7 @@ QStringList Settings::load_palette() const
 
 void Settings::write(Setting setting, const QVariant &value)
 {
-    _settings.setValue(setting_spec(setting).key, value);
+    _settings.setValue(setting_row(setting).key, value);
     _settings.sync();
 }
 

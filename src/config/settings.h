@@ -38,7 +38,7 @@ enum class SettingType
     Boolean
 };
 
-struct SettingSpec
+struct SettingRow
 {
     Setting setting;
     const char *key;
@@ -54,7 +54,7 @@ struct SettingSpec
 };
 
 // Every key of the settings file, in the order the toolbar reads them.
-inline constexpr std::array<SettingSpec, 8> SETTINGS = {{
+inline constexpr std::array<SettingRow, 8> SETTINGS = {{
     {Setting::Color, "color", SettingType::Text, "#ff3b30"},
     {Setting::Width, "width", SettingType::WholeNumber, "4", 2, 12},
     {Setting::Fade, "fade", SettingType::WholeNumber, "5", 1, 15},
@@ -65,20 +65,20 @@ inline constexpr std::array<SettingSpec, 8> SETTINGS = {{
     {Setting::UiZoom, "ui_zoom", SettingType::WholeNumber, "100", 50, 200},
 }};
 
-constexpr const SettingSpec &setting_spec(Setting setting)
+constexpr const SettingRow &setting_row(Setting setting)
 {
     return SETTINGS[static_cast<std::size_t>(setting)];
 }
 
-// setting_spec looks rows up by their position.
-static_assert(setting_spec(Setting::Color).setting == Setting::Color &&
-              setting_spec(Setting::Width).setting == Setting::Width &&
-              setting_spec(Setting::Fade).setting == Setting::Fade &&
-              setting_spec(Setting::Radius).setting == Setting::Radius &&
-              setting_spec(Setting::FadeEnabled).setting == Setting::FadeEnabled &&
-              setting_spec(Setting::Tool).setting == Setting::Tool &&
-              setting_spec(Setting::Palette).setting == Setting::Palette &&
-              setting_spec(Setting::UiZoom).setting == Setting::UiZoom);
+// setting_row looks rows up by their position.
+static_assert(setting_row(Setting::Color).setting == Setting::Color &&
+              setting_row(Setting::Width).setting == Setting::Width &&
+              setting_row(Setting::Fade).setting == Setting::Fade &&
+              setting_row(Setting::Radius).setting == Setting::Radius &&
+              setting_row(Setting::FadeEnabled).setting == Setting::FadeEnabled &&
+              setting_row(Setting::Tool).setting == Setting::Tool &&
+              setting_row(Setting::Palette).setting == Setting::Palette &&
+              setting_row(Setting::UiZoom).setting == Setting::UiZoom);
 
 constexpr bool starts_with(const char *text, const char *prefix)
 {
@@ -88,8 +88,8 @@ constexpr bool starts_with(const char *text, const char *prefix)
     }
     return true;
 }
-static_assert(starts_with(setting_spec(Setting::Palette).fallback,
-                          setting_spec(Setting::Color).fallback),
+static_assert(starts_with(setting_row(Setting::Palette).fallback,
+                          setting_row(Setting::Color).fallback),
               "the default colour is the first colour of the default palette");
 
 // The default palette in slot order; its length is the number of preset slots.

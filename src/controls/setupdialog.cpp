@@ -33,7 +33,7 @@ const QString CONTACT_CARD_QSS = QStringLiteral(
 QSpinBox *setup_field(const char *name, Setting setting, int value, const char *suffix,
                       int step = 1)
 {
-    const SettingSpec &limits = setting_spec(setting);
+    const SettingRow &limits = setting_row(setting);
     auto *field = new QSpinBox;
     field->setObjectName(QString::fromLatin1(name));
     field->setRange(limits.low, limits.high); // before the value, which the range then clamps

@@ -38,8 +38,8 @@ Toolbar::Toolbar(Canvas *canvas_, Overlay *overlay_, const QString &settings_pat
     : QWidget(overlay_)
     , canvas(canvas_)
     , overlay(overlay_)
-    , _width_min(setting_spec(Setting::Width).low)
-    , _width_max(setting_spec(Setting::Width).high)
+    , _width_min(setting_row(Setting::Width).low)
+    , _width_max(setting_row(Setting::Width).high)
 {
     setObjectName(QStringLiteral("toolbar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -180,7 +180,7 @@ void Toolbar::_set_width(int value)
 
 void Toolbar::_set_fade(double value)
 {
-    const int seconds = setting_spec(Setting::Fade).clamp(int(value));
+    const int seconds = setting_row(Setting::Fade).clamp(int(value));
     canvas->fade_seconds = seconds;
     canvas->update();
     settings->write(Setting::Fade, seconds);

@@ -34,7 +34,7 @@ constexpr int SCREEN_RESERVE = 32;
 constexpr int MIN_WRAP_WIDTH = 300;
 constexpr int WRAP_WIDTH_WITHOUT_SCREEN = 1200;
 constexpr int ZOOM_STEP = 10;
-constexpr SettingSpec ZOOM = setting_spec(Setting::UiZoom);
+constexpr SettingRow ZOOM = setting_row(Setting::UiZoom);
 
 } // namespace
 
