@@ -5,7 +5,7 @@
 # It comes with every build, so each command that builds also installs it.
 # On Wayland compositors with the layer shell it runs on Qt's Wayland platform.
 RUNTIME_PACKAGES=(fonts-symbola qtwayland5 layer-shell-qt)
-BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev
+BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev libx11-dev
     libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xfixes0-dev
     liblayershellqtinterface-dev libwayland-dev "${RUNTIME_PACKAGES[@]}")
 # A virtual X server with a compositor, for machines without a display and for tests.
@@ -21,7 +21,8 @@ WAYLAND_TEST_PACKAGES=(sway kwin-wayland xwayland qtwayland5 dbus)
 # weston gives a desktop without X. The bus tests start their own dbus-daemon
 # and call it with busctl (systemd) and gdbus (libglib2.0-bin), as the README
 # does; dbus-x11 brings the launcher that the program must not start.
-TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils
+# The hotkey tests switch keyboard layouts (setxkbmap) and wait on processes (ps).
+TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils x11-xkb-utils procps
     xserver-xorg-core xserver-xorg-video-dummy
     "${PACKAGE_BUILD_PACKAGES[@]}" desktop-file-utils appstream lintian
     "${WAYLAND_TEST_PACKAGES[@]}" weston
