@@ -6,6 +6,7 @@
 
 #include "annotation/canvas.h"
 #include "annotation/tools.h"
+#include "config/iniformat.h"
 #include "config/settings.h"
 #include "controls/palettebutton.h"
 #include "controls/toolbar.h"
@@ -55,10 +56,14 @@ struct ToolbarFixture
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // Read from the file's bytes: the toolkit's own reader caches files by
+    // size and time, which misses a rewrite of the same size within its
+    // clock's resolution.
     QVariant stored(const QString &key) const
     {
-        wait_until_written();
-        return QSettings(ini(), QSettings::IniFormat).value(key);
+        QSettings::SettingsMap values;
+        parse_ini(file_bytes(), values);
+        return values.value(key);
     }
 
     void forget_file() { QFile::remove(ini()); }

@@ -7,13 +7,7 @@ source "$(dirname "$0")/wayland.sh"
 
 OBJECT="org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark"
 
-# The session bus at $XDG_RUNTIME_DIR/bus, where busctl --user and the program look.
-user_env
-"${USER_ENV[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/run/bus" \
-    >"$WORK/dbus.log" 2>&1 &
-PIDS+=($!)
-wait_for_file "$WORK/run/bus" 5 "the session bus did not start"
-WL_BUS="unix:path=$WORK/run/bus"
+start_user_bus
 
 start_sway 1
 as_user swaymsg -q "bindsym Ctrl+Alt+r exec busctl --user call $OBJECT SelectTool s rect" ||

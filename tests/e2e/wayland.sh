@@ -165,6 +165,18 @@ start_sway()
     COMPOSITOR=sway
 }
 
+# start_user_bus: the test user's session bus at $XDG_RUNTIME_DIR/bus, where
+# busctl --user, the compositor and the program look.
+start_user_bus()
+{
+    user_env
+    "${USER_ENV[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/run/bus" \
+        >"$WORK/dbus.log" 2>&1 &
+    PIDS+=($!)
+    wait_for_file "$WORK/run/bus" 5 "the session bus did not start"
+    WL_BUS="unix:path=$WORK/run/bus"
+}
+
 # start_kwin OUTPUTS: KWin with OUTPUTS outputs of 1920x1080 side by side,
 # XWayland on, and a session bus of its own.
 start_kwin()
@@ -174,12 +186,7 @@ start_kwin()
     # grant; a copy has none, and keeps the name KWin looks itself up by.
     cp /usr/bin/kwin_wayland "$WORK/bin/kwin_wayland"
     chown "$WL_UID:$WL_GID" "$WORK/bin/kwin_wayland"
-    user_env
-    "${USER_ENV[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/run/bus" \
-        >"$WORK/dbus.log" 2>&1 &
-    PIDS+=($!)
-    wait_for_file "$WORK/run/bus" 5 "the session bus did not start"
-    WL_BUS="unix:path=$WORK/run/bus"
+    start_user_bus
     user_env --compositor
     "${USER_ENV[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_COMPOSE=Q QT_QPA_PLATFORM=offscreen \
         "$WORK/bin/kwin_wayland" --x11-display "$DISPLAY" --xwayland --socket wayland-1 \
