@@ -23,6 +23,12 @@ if [ -z "${VELLIMARK_WL_INSIDE:-}" ]; then
     find "$E2E_TOOLS" -maxdepth 1 -type f -executable -exec cp {} "$VELLIMARK_WL_STAGE/tools/" \;
     cp "$1" "$VELLIMARK_WL_STAGE/vellimark"
     shift
+    # A sanitizer build's leak suppressions travel with the copies.
+    if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]*) ]]; then
+        cp "${BASH_REMATCH[1]}" "$VELLIMARK_WL_STAGE/lsan.supp"
+        chmod 755 "$VELLIMARK_WL_STAGE"
+        LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$VELLIMARK_WL_STAGE/lsan.supp}
+    fi
     export VELLIMARK_WL_INSIDE=1 VELLIMARK_WL_STAGE E2E_TOOLS="$VELLIMARK_WL_STAGE/tools"
     exec unshare -mn --propagation private bash "$VELLIMARK_WL_STAGE/e2e/$(basename "$0")" \
         "$VELLIMARK_WL_STAGE/vellimark" "$@"
@@ -70,7 +76,9 @@ user_env()
     USER_ENV=(setpriv --reuid="$WL_UID" --regid="$WL_GID" --clear-groups
         env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run"
         ${wayland:+$wayland} DISPLAY="$WL_XDISPLAY" XDG_SESSION_TYPE=wayland LANG=C.UTF-8
-        ${WL_BUS:+DBUS_SESSION_BUS_ADDRESS=$WL_BUS} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK})
+        ${WL_BUS:+DBUS_SESSION_BUS_ADDRESS=$WL_BUS} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK}
+        ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS}
+        ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS})
 }
 
 # as_user COMMAND...: runs a command as the test user in the compositor's session.
