@@ -74,7 +74,7 @@ void WaylandDesktop::attach(Overlay &overlay)
     const ScreenLayout layout = overlay.screens();
     const QRect home = window_area(layout);
     const QPoint origin = layout.virtual_desktop().topLeft();
-    QSet<const QWidget *> surfaces{&overlay};
+    QSet<QWidget *> surfaces{&overlay};
     for (QScreen *screen : QGuiApplication::screens()) {
         if (screen->geometry() == home) {
             make_overlay_surface(&overlay, screen);

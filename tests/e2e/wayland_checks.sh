@@ -111,14 +111,21 @@ check_clickthrough_to_native_window()
 }
 
 # dialog_shown NAME: whether the screenshot shows the setup dialog's dark
-# background, centred on the primary output.
+# background, centred on the primary output; DIALOG_RIGHT and DIALOG_BOTTOM
+# are its edges. The toolbar, whose background has the same colour, is left
+# out (and found again: accepting the dialog puts it back at its home).
 dialog_shown()
 {
     local box
-    box=$(box_of "$1" '#1c1c1e')
+    toolbar_box "$1"
+    box=$(/usr/bin/convert "$WORK/$1.png" -fill black -draw "rectangle $TB_LEFT,$TB_TOP $TB_RIGHT,$TB_BOTTOM" \
+        +opaque '#1c1c1e' -format '%@' info: 2>/dev/null)
     [[ $box =~ ^([1-9][0-9]*)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
     local centre=$((BASH_REMATCH[3] + BASH_REMATCH[1] / 2))
-    ((BASH_REMATCH[1] > 200 && centre > 900 && centre < 1020)) || fail "dialog misplaced: $box"
+    ((BASH_REMATCH[1] > 200 && BASH_REMATCH[2] > 200 && centre > 900 && centre < 1020)) ||
+        fail "dialog misplaced: $box"
+    DIALOG_RIGHT=$((BASH_REMATCH[3] + BASH_REMATCH[1] - 1))
+    DIALOG_BOTTOM=$((BASH_REMATCH[4] + BASH_REMATCH[2] - 1))
 }
 
 # wait_for_no_dialog NAME: takes screenshots until the dialog is gone (5 s).
@@ -141,22 +148,22 @@ open_setup()
     dialog_shown "$1" || fail "no setup dialog above the overlay"
 }
 
-# The setup dialog appears above the overlay and takes the keyboard: Escape
-# closes it without a change, typing and Return apply a new width; afterwards
-# the native window has the keyboard again.
-check_setup_dialog_keys()
+# The setup dialog appears above the overlay, takes the pointer (its
+# "Abbrechen" button) and the keyboard: Escape closes it without a change,
+# typing and Return apply a new width; afterwards the native window has the
+# keyboard again.
+check_setup_dialog()
 {
     open_setup dialog
-    xdotool key Escape
-    if ! wait_for_no_dialog escaped; then
-        # Known gap: the dialog shows above the overlay but does not get the
-        # keyboard yet on these compositors. Reported as skipped, not passed.
-        echo "$(basename "$0"): skipped the rest, the setup dialog does not take the keyboard"
-        exit 77
-    fi
-    [ -z "$(ini_value width)" ] || fail "Escape changed the width"
+    press_at $((DIALOG_RIGHT - 100)) $((DIALOG_BOTTOM - 57))
+    wait_for_no_dialog cancelled || fail "a click on Abbrechen did not close the setup dialog"
 
     open_setup dialog2
+    xdotool key Escape
+    wait_for_no_dialog escaped || fail "Escape did not close the setup dialog"
+    [ -z "$(ini_value width)" ] || fail "the setup dialog changed the width"
+
+    open_setup dialog3
     xdotool key Tab ctrl+a type 9
     xdotool key Return
     wait_for_ini width 9
@@ -164,7 +171,6 @@ check_setup_dialog_keys()
 
     xdotool key x
     wait_for_line "$WORK/native.log" '^key X' 3
-    toolbar_box accepted
 }
 
 # All of the above, then the toolbar's close button ends the program with 0.
@@ -175,7 +181,7 @@ run_overlay_checks()
     start_wl_app
     check_overlay_on_two_outputs
     check_clickthrough_to_native_window
-    check_setup_dialog_keys
+    check_setup_dialog
     press_at $((TB_RIGHT - CLOSE_FROM_RIGHT)) "$TB_MIDDLE"
     wait_exit 5
     [ "$APP_RC" = 0 ] || fail "exit code $APP_RC"
