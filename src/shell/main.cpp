@@ -48,8 +48,13 @@ int main(int argc, char **argv)
         return 1;
     }
     // A compositor with the layer shell lets the overlay be a Wayland client.
-    if (platform != Platform::UserChoice && std::strcmp(overlay_platform(), "wayland") == 0)
+    // Programs started from here (the mail program behind the setup dialog's
+    // link) get ordinary windows: the variable goes once ours exist.
+    TemporaryEnvironment shell_environment;
+    if (platform != Platform::UserChoice && std::strcmp(overlay_platform(), "wayland") == 0) {
         platform = Platform::Wayland;
+        shell_environment.set(SHELL_INTEGRATION_VARIABLE, LAYER_SHELL_INTEGRATION);
+    }
     ApplicationArguments application_arguments(arguments_for(arguments, platform));
 
     // With more than one screen, Qt on X11 ignores the window manager's work
@@ -71,6 +76,7 @@ int main(int argc, char **argv)
 
     Overlay overlay(ini_path());
     overlay.show();
+    shell_environment.restore();
     const std::unique_ptr<HotkeyFacility> hotkeys = HotkeyFacility::create();
     install_hotkeys(overlay, *hotkeys);
     CompositorNotice compositor_notice(*overlay.desktop, std::cout);

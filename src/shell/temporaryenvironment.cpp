@@ -1,19 +1,30 @@
-// Variables set for the toolkit's start and removed again.
+// Variables set for the toolkit's start and taken back.
 #include "shell/temporaryenvironment.h"
 
 void TemporaryEnvironment::set_default(const char *name, const QByteArray &value)
 {
+    if (!qEnvironmentVariableIsSet(name))
+        set(name, value);
+}
+
+void TemporaryEnvironment::set(const char *name, const QByteArray &value)
+{
+    std::optional<QByteArray> previous;
     if (qEnvironmentVariableIsSet(name))
-        return;
+        previous = qgetenv(name);
+    _previous.append({name, previous});
     qputenv(name, value);
-    _added.append(name);
 }
 
 void TemporaryEnvironment::restore()
 {
-    for (const QByteArray &name : qAsConst(_added))
-        qunsetenv(name.constData());
-    _added.clear();
+    while (!_previous.isEmpty()) {
+        const Previous previous = _previous.takeLast();
+        if (previous.value)
+            qputenv(previous.name.constData(), *previous.value);
+        else
+            qunsetenv(previous.name.constData());
+    }
 }
 
 TemporaryEnvironment::~TemporaryEnvironment()

@@ -1,6 +1,5 @@
 #include "wayland/overlayplatform.h"
 
-#include <LayerShellQt/Shell>
 #include <QtGlobal>
 #include <wayland-client.h>
 
@@ -38,8 +37,5 @@ bool compositor_has_layer_shell()
 
 const char *overlay_platform()
 {
-    if (!compositor_has_layer_shell())
-        return "xcb";
-    LayerShellQt::Shell::useLayerShell();
-    return "wayland";
+    return compositor_has_layer_shell() ? "wayland" : "xcb";
 }

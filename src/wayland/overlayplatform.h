@@ -8,6 +8,10 @@
 bool compositor_has_layer_shell();
 
 // "wayland" when the session's compositor offers the layer shell, "xcb"
-// otherwise. For "wayland" it also makes Qt build its windows as layer-shell
-// surfaces, so it must run before the application object exists.
+// otherwise.
 const char *overlay_platform();
+
+// What makes Qt build its windows as layer-shell surfaces: the shell
+// integration it loads as it creates its first window.
+constexpr char SHELL_INTEGRATION_VARIABLE[] = "QT_WAYLAND_SHELL_INTEGRATION";
+constexpr char LAYER_SHELL_INTEGRATION[] = "layer-shell";

@@ -149,7 +149,8 @@ open_setup()
 }
 
 # The setup dialog appears above the overlay, takes the pointer (its
-# "Abbrechen" button) and the keyboard: Escape closes it without a change,
+# "Abbrechen" button, its mail link, which starts the mail program with the
+# user's environment) and the keyboard: Escape closes it without a change,
 # typing and Return apply a new width; afterwards the native window has the
 # keyboard again.
 check_setup_dialog()
@@ -159,6 +160,11 @@ check_setup_dialog()
     wait_for_no_dialog cancelled || fail "a click on Abbrechen did not close the setup dialog"
 
     open_setup dialog2
+    press_at $((DIALOG_RIGHT - 162)) $((DIALOG_BOTTOM - 170))
+    wait_for_file "$WORK/home/opened" 5 "the contact card's mail link opened nothing"
+    grep -qx 'mailto:kontakt@vellimark.example' "$WORK/home/opened" || fail "the link opened $(head -n 1 "$WORK/home/opened")"
+    ! grep -q '^QT_WAYLAND_SHELL_INTEGRATION=' "$WORK/home/opened" ||
+        fail "the mail program was started with the overlay's shell integration"
     xdotool key Escape
     wait_for_no_dialog escaped || fail "Escape did not close the setup dialog"
     [ -z "$(ini_value width)" ] || fail "the setup dialog changed the width"
@@ -178,7 +184,11 @@ run_overlay_checks()
 {
     start_native_window
     printf '[General]\nfade_enabled=false\ntool=rect\ncolor=#34c759\n' >"$WORK/app/Vellimark_einstellungen.ini"
-    start_wl_app
+    # What opens links: it notes the address and the environment it got.
+    printf '#!/bin/sh\n{ echo "$1"; env; } >"$HOME/opening" && mv "$HOME/opening" "$HOME/opened"\n' \
+        >"$WORK/bin/xdg-open"
+    chmod 755 "$WORK/bin/xdg-open"
+    start_wl_app PATH="$WORK/bin:/usr/bin:/bin"
     check_overlay_on_two_outputs
     check_clickthrough_to_native_window
     check_setup_dialog

@@ -10,6 +10,7 @@ class TestTemporaryEnvironment : public QObject
 private slots:
     void added_variables_are_removed_again();
     void the_users_own_value_stays();
+    void an_overridden_value_comes_back();
 };
 
 void TestTemporaryEnvironment::added_variables_are_removed_again()
@@ -40,6 +41,20 @@ void TestTemporaryEnvironment::the_users_own_value_stays()
     QCOMPARE(qgetenv("VELLIMARK_TEST_HINT"), QByteArray(""));
     environment.restore();
     QVERIFY(qEnvironmentVariableIsSet("VELLIMARK_TEST_HINT"));
+    qunsetenv("VELLIMARK_TEST_HINT");
+}
+
+void TestTemporaryEnvironment::an_overridden_value_comes_back()
+{
+    qputenv("VELLIMARK_TEST_HINT", "users");
+    qunsetenv("VELLIMARK_TEST_OTHER");
+    TemporaryEnvironment environment;
+    environment.set("VELLIMARK_TEST_HINT", "ours");
+    environment.set("VELLIMARK_TEST_OTHER", "ours");
+    QCOMPARE(qgetenv("VELLIMARK_TEST_HINT"), QByteArray("ours"));
+    environment.restore();
+    QCOMPARE(qgetenv("VELLIMARK_TEST_HINT"), QByteArray("users"));
+    QVERIFY(!qEnvironmentVariableIsSet("VELLIMARK_TEST_OTHER"));
     qunsetenv("VELLIMARK_TEST_HINT");
 }
 
