@@ -214,6 +214,28 @@ start_kwin()
     COMPOSITOR=kwin
 }
 
+# start_weston: weston with one output of 1920x1080 and XWayland; weston
+# offers no layer shell, so the program runs through XWayland there.
+start_weston()
+{
+    start_nested_x 1
+    user_env --compositor
+    "${USER_ENV[@]}" DISPLAY="$DISPLAY" weston --backend=x11-backend.so --width=1920 --height=1080 \
+        --output-count=1 --xwayland --socket=wayland-1 --idle-time=0 >"$WORK/weston.log" 2>&1 &
+    PIDS+=($!)
+    wait_for_file "$WORK/run/wayland-1" 10 "weston did not start: $(tail -n 5 "$WORK/weston.log")"
+    place_output_windows 1
+    local i socket
+    for ((i = 0; i < 100; i++)); do
+        socket=$(ls /tmp/.X11-unix | grep -vx "X${DISPLAY#:}" | head -n 1 || true)
+        [ -n "$socket" ] && break
+        sleep 0.1
+    done
+    [ -n "$socket" ] || fail "weston started no XWayland"
+    WL_XDISPLAY=":${socket#X}"
+    COMPOSITOR=weston
+}
+
 # start_native_window: the full-screen native Wayland window that has the
 # focus; its log of keys and presses is $WORK/native.log.
 start_native_window()
