@@ -153,9 +153,16 @@ CanvasScene Canvas::_scene() const
 }
 
 // Asks for the area that input changed, so that ink shows in the same turn
-// of the event loop; the toolkit merges the requests into one paint.
+// of the event loop; the toolkit merges the requests into one paint. Input
+// that comes within a frame of the last paint is left to the next tick, which
+// repaints all that changed since: a fast mouse causes no more paints than a
+// screen shows.
 void Canvas::_repaint_input(const QRect &added)
 {
+    if (clock() - _last_paint < RepaintTracker::FRAME_SECONDS && isVisible()) {
+        _run_every_frame();
+        return;
+    }
     if (_tracker.always_whole) {
         update();
         return;
@@ -248,6 +255,7 @@ void Canvas::paintEvent(QPaintEvent *event)
 {
     ++_paint_count;
     const double now = clock();
+    _last_paint = now;
     _drop_expired(now);
     _prune_laser(now);
     const PaintPlan plan = _tracker.paint(_scene(), event->region(), now);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <limits>
 #include <optional>
 
 class QPainter;
@@ -19,7 +20,8 @@ class QTimer;
 // writing its public fields and asking for a repaint; it uses the new values
 // at its next event or paint.
 //
-// Input asks at once for a repaint of the area it changed. The timer runs
+// Input asks at once for a repaint of the area it changed, unless the last
+// paint is less than a frame old; then the next tick paints it. The timer runs
 // only while something changes without input (a drag, the laser trail, a
 // fading shape); otherwise it waits for the next shape to start fading, or
 // stops. Each tick repaints only the area that would look different.
@@ -100,6 +102,8 @@ private:
     quint64 _capture = 0;
     // Position of the last press or move of the drag under way.
     QPointF _last_pos;
+    // When the last paint began, on `clock`.
+    double _last_paint = -std::numeric_limits<double>::infinity();
     bool _report_paints = false;
     quint64 _paint_count = 0;
 };

@@ -256,7 +256,9 @@ private:
         incremental.flush();
         const bool painted = incremental.painted != before;
         follow_timer(ticked || painted);
-        compare(painted);
+        // Input within a frame of the last paint waits for the next tick.
+        if (ticked || painted)
+            compare(painted);
     }
 
     // The canvas sets a single shot only when it ticks or paints, and leaves

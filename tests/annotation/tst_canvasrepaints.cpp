@@ -19,6 +19,8 @@ private slots:
     void full_repaint_switch_repaints_everything();
     void input_is_painted_at_once_data();
     void input_is_painted_at_once();
+    void a_fast_mouse_paints_once_a_frame_data();
+    void a_fast_mouse_paints_once_a_frame();
     void input_between_a_tick_and_its_paint_is_painted_whole();
     void what_lies_off_the_canvas_is_dropped_on_time_data();
     void what_lies_off_the_canvas_is_dropped_on_time();
@@ -157,6 +159,7 @@ void TestCanvasRepaints::full_repaint_switch_repaints_everything()
     Shown s;
     qunsetenv("VELLIMARK_FULL_REPAINT");
     s.canvas.current_tool = "laser";
+    s.now += 0.016;
     press(s.canvas, {50, 50});
     QCOMPARE(s.settle(), QVector<QRegion>{QRegion(s.canvas.rect())});
     s.now += 0.016;
@@ -168,8 +171,8 @@ void TestCanvasRepaints::input_is_painted_at_once_data()
     tool_rows({"freehand", "rect", "laser"});
 }
 
-// Each move shows before any tick, and moves that arrive within one turn of
-// the event loop make one paint.
+// Each move a frame after the last paint shows before any tick, and moves
+// that arrive within one turn of the event loop make one paint.
 void TestCanvasRepaints::input_is_painted_at_once()
 {
     QFETCH(QString, tool);
@@ -179,9 +182,11 @@ void TestCanvasRepaints::input_is_painted_at_once()
     s.canvas.current_radius = 0;
     s.canvas.update();
     s.settle();
+    s.now += RepaintTracker::FRAME_SECONDS;
     press(s.canvas, {100, 100});
     s.settle();
     for (int x = 120; x <= 300; x += 60) {
+        s.now += RepaintTracker::FRAME_SECONDS;
         drag_to(s.canvas, {x - 10, 150});
         drag_to(s.canvas, {x, 150});
         QCOMPARE(s.settle().size(), 1);
@@ -189,6 +194,33 @@ void TestCanvasRepaints::input_is_painted_at_once()
     }
     release(s.canvas, {300, 150});
     s.settle();
+    QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
+}
+
+void TestCanvasRepaints::a_fast_mouse_paints_once_a_frame_data()
+{
+    tool_rows({"freehand", "rect", "laser"});
+}
+
+// Moves that come, a millisecond apart, within a frame of the last paint wait
+// for the next tick, which paints all of them at once.
+void TestCanvasRepaints::a_fast_mouse_paints_once_a_frame()
+{
+    QFETCH(QString, tool);
+    Shown s;
+    s.canvas.current_tool = tool;
+    s.now += RepaintTracker::FRAME_SECONDS;
+    press(s.canvas, {100, 100});
+    drag_to(s.canvas, {100, 100});
+    QCOMPARE(s.settle().size(), 1);
+    for (int x = 101; x <= 115; ++x) {
+        s.now += 0.001;
+        drag_to(s.canvas, {x, 100 + 3 * (x - 100)});
+        QVERIFY(s.settle().isEmpty());
+    }
+    QVERIFY(s.canvas.timer->isActive());
+    s.now += 0.001;
+    QCOMPARE(s.tick().size(), 1);
     QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
 }
 
