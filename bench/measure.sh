@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # One measurement of the whole program under a virtual X server with a compositor:
 #   measure.sh VELLIMARK WIDTH HEIGHT SCENARIO MODE
-# SCENARIO: idle, laser (a laser drag all along) or fading (200 quick strokes,
-# then holding and fading): prints seconds, CPU seconds of the program and of
-# the X server in that time, and the number of paints.
+# SCENARIO: idle, laser (a laser drag all along), fading (200 quick strokes,
+# then holding and fading) or burst (a freehand drag of 2,000 motions sent as
+# fast as they go, faster than any mouse): prints seconds, CPU seconds of the
+# program and of the X server in that time, and the number of paints.
 # ink: the latency of a freehand drag (see inklatency.cpp); ink_crowded: the
 # same with 1,000 strokes on screen. Prints median, 90th percentile and worst
 # in milliseconds, the number of motions timed and of those never seen.
@@ -119,6 +120,11 @@ laser)
         print ""
     }')
     ;;
+burst)
+    for ((i = 0; i < 2000; i++)); do
+        moves+=(mousemove $((100 + i % (WIDTH - 200))) $((cy + (i / 20) % 200)))
+    done
+    ;;
 fading)
     for ((i = 0; i < 200; i++)); do
         x=$((100 + (i % 20) * (WIDTH - 300) / 20))
@@ -138,6 +144,10 @@ laser)
     xdotool mousemove $((cx + 300)) "$cy" mousedown 1
     xdotool "${moves[@]}"
     xdotool mouseup 1
+    ;;
+burst)
+    xdotool mousemove 100 "$cy" mousedown 1 "${moves[@]}" mouseup 1
+    sleep 0.1 # the last tick
     ;;
 fading)
     xdotool "${moves[@]}"

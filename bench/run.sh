@@ -16,13 +16,13 @@ echo "== Paints into an image (offscreen) =="
 "$BUILD/bench/paint_bench" --benchmark_min_time=0.3 2>/dev/null
 
 echo
-echo "== The program under Xvfb with a compositor, 10 s each =="
+echo "== The program under Xvfb with a compositor, 10 s each (the burst: as long as its motions take) =="
 echo "CPU in % of one core; ratio = repainting what changed / repainting everything"
 export E2E_TOOLS=$BUILD/tests/e2e
 percent() { awk "BEGIN { printf \"%.1f\", 100 * $1 / $2 }"; }
 ratio() { awk "BEGIN { if ($2 > 0) printf \"%.3f\", $1 / $2; else printf \"-\" }"; }
 for size in 1920x1080 3840x2160; do
-    for scenario in idle laser fading; do
+    for scenario in idle laser fading burst; do
         if ! inc=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" "${size%x*}" \
             "${size#*x}" $scenario incremental) ||
             ! all=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" "${size%x*}" \
