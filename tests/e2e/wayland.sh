@@ -185,6 +185,20 @@ start_user_bus()
     WL_BUS="unix:path=$WORK/run/bus"
 }
 
+# find_xwayland COMPOSITOR: WL_XDISPLAY, where the compositor's XWayland
+# listens: the one X socket besides the Xvfb's.
+find_xwayland()
+{
+    local i socket
+    for ((i = 0; i < 100; i++)); do
+        socket=$(ls /tmp/.X11-unix | grep -vx "X${DISPLAY#:}" | head -n 1 || true)
+        [ -n "$socket" ] && break
+        sleep 0.1
+    done
+    [ -n "$socket" ] || fail "$1 started no XWayland"
+    WL_XDISPLAY=":${socket#X}"
+}
+
 # start_kwin OUTPUTS: KWin with OUTPUTS outputs of 1920x1080 side by side,
 # XWayland on, and a session bus of its own.
 start_kwin()
@@ -202,15 +216,7 @@ start_kwin()
     PIDS+=($!)
     wait_for_file "$WORK/run/wayland-1" 20 "KWin did not start: $(tail -n 5 "$WORK/kwin.log")"
     place_output_windows "$1"
-    # KWin's XWayland listens on the one X socket besides the Xvfb's.
-    local i socket
-    for ((i = 0; i < 100; i++)); do
-        socket=$(ls /tmp/.X11-unix | grep -vx "X${DISPLAY#:}" | head -n 1 || true)
-        [ -n "$socket" ] && break
-        sleep 0.1
-    done
-    [ -n "$socket" ] || fail "KWin started no XWayland"
-    WL_XDISPLAY=":${socket#X}"
+    find_xwayland KWin
     COMPOSITOR=kwin
 }
 
@@ -219,20 +225,17 @@ start_kwin()
 start_weston()
 {
     start_nested_x 1
+    # No panel: its launchers would take stray clicks.
+    printf '[shell]\npanel-position=none\n' >"$WORK/weston.ini"
+    chmod 644 "$WORK/weston.ini"
     user_env --compositor
     "${USER_ENV[@]}" DISPLAY="$DISPLAY" weston --backend=x11-backend.so --width=1920 --height=1080 \
-        --output-count=1 --xwayland --socket=wayland-1 --idle-time=0 >"$WORK/weston.log" 2>&1 &
+        --output-count=1 --xwayland --socket=wayland-1 --idle-time=0 --config="$WORK/weston.ini" \
+        >"$WORK/weston.log" 2>&1 &
     PIDS+=($!)
     wait_for_file "$WORK/run/wayland-1" 10 "weston did not start: $(tail -n 5 "$WORK/weston.log")"
     place_output_windows 1
-    local i socket
-    for ((i = 0; i < 100; i++)); do
-        socket=$(ls /tmp/.X11-unix | grep -vx "X${DISPLAY#:}" | head -n 1 || true)
-        [ -n "$socket" ] && break
-        sleep 0.1
-    done
-    [ -n "$socket" ] || fail "weston started no XWayland"
-    WL_XDISPLAY=":${socket#X}"
+    find_xwayland weston
     COMPOSITOR=weston
 }
 

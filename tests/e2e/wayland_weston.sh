@@ -14,6 +14,7 @@ wait_for_toolbar start
 as_user xwininfo -display "$WL_XDISPLAY" -root -tree | grep -q '"vellimark"' ||
     fail "the overlay is not an XWayland window"
 
+xdotool mousemove 960 540 sleep 0.3
 drag 500 300 900 700
 sleep 0.4
 shot drawn
