@@ -29,15 +29,21 @@ enum Scene
     LASER_60,
     ONE_FADING,
     SMALL_FADING_200,
-    SMALL_FADING_1000
+    SMALL_FADING_1000,
+    STILL_1000
 };
 
 const char *scene_name(int scene)
 {
-    static const char *names[] = {"backdrop only",         "100 shapes",
-                                  "1000 shapes",           "10000-point stroke",
-                                  "60-sample laser",       "1000 static + 1 fading",
-                                  "200 small, all fading", "1000 small, all fading"};
+    static const char *names[] = {"backdrop only",
+                                  "100 shapes",
+                                  "1000 shapes",
+                                  "10000-point stroke",
+                                  "60-sample laser",
+                                  "1000 static + 1 fading",
+                                  "200 small, all fading",
+                                  "1000 small, all fading",
+                                  "1000 shapes, fading off"};
     return names[scene];
 }
 
@@ -132,6 +138,12 @@ struct Bench
                 canvas.laser_trail.append(
                     {{300.0 + i * 12, 400 + 80 * std::sin(i * 0.2)}, NOW - 0.35 + i * 0.0058});
         }
+        if (scene == STILL_1000) {
+            // The first paint draws the picture of the shapes; the measured ones copy it.
+            canvas.shapes = mixed_shapes(1000, size);
+            canvas.fade_enabled = false;
+            paint_whole();
+        }
         if (scene == SMALL_FADING_200)
             canvas.shapes = small_fading_shapes(200, size);
         if (scene == SMALL_FADING_1000)
@@ -210,7 +222,7 @@ void tick_bookkeeping(benchmark::State &state)
 void sizes_and_scenes(benchmark::internal::Benchmark *b)
 {
     for (int size = 0; size < 2; ++size) {
-        for (int scene = BACKDROP; scene <= SMALL_FADING_1000; ++scene)
+        for (int scene = BACKDROP; scene <= STILL_1000; ++scene)
             b->Args({size, scene});
     }
 }
@@ -248,7 +260,7 @@ public:
             const QSize s = screen_size(size);
             const double floor = ms["fill/" + std::to_string(size)];
             std::printf("%dx%d: plain fill %.3f ms\n", s.width(), s.height(), floor);
-            for (int scene = BACKDROP; scene <= SMALL_FADING_1000; ++scene) {
+            for (int scene = BACKDROP; scene <= STILL_1000; ++scene) {
                 const double t = ms[whole_name(size, scene)];
                 std::printf("  whole paint, %-24s %8.3f ms  %6.2f x fill\n", scene_name(scene), t,
                             t / floor);

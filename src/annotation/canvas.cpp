@@ -262,17 +262,12 @@ void Canvas::paintEvent(QPaintEvent *event)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!click_through) {
-        // A translucent window's backing store is cleared before each paint,
-        // so copying the backdrop in gives the same pixels as blending it.
-        if (window()->testAttribute(Qt::WA_TranslucentBackground))
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), QColor(0, 0, 0, 1));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
+    const int painted = _paint_backdrop(painter);
     _visible = plan.visible;
-    for (const auto &[index, opacity] : plan.shapes)
-        _draw_shape(painter, shapes.at(index), opacity);
+    for (const auto &[index, opacity] : plan.shapes) {
+        if (index >= painted)
+            _draw_shape(painter, shapes.at(index), opacity);
+    }
     if (plan.live_shape)
         _draw_shape(painter, *live_shape, 1.0);
     if (plan.stroke) {
@@ -287,6 +282,28 @@ void Canvas::paintEvent(QPaintEvent *event)
     _draw_laser_trail(painter);
     painter.end();
     _schedule(now);
+}
+
+// The backdrop, and with it the finished shapes while fading is off and
+// there are many: copied from a picture of them. A translucent window's
+// backing store is cleared before each paint, so copying gives the same
+// pixels as blending. Returns how many of the leading shapes it painted.
+int Canvas::_paint_backdrop(QPainter &painter)
+{
+    const bool translucent = window()->testAttribute(Qt::WA_TranslucentBackground);
+    const int cached = translucent ? _cache.update(shapes, !fade_enabled, !click_through, size(),
+                                                   devicePixelRatioF())
+                                   : 0;
+    if (cached > 0 || !click_through) {
+        if (translucent)
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (cached > 0)
+            painter.drawImage(QPoint(), _cache.image());
+        else
+            painter.fillRect(rect(), QColor(0, 0, 0, 1));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    return cached;
 }
 
 void Canvas::_draw_shape(QPainter &painter, const Shape &shape, double opacity) const

@@ -5,6 +5,7 @@
 #include "annotation/monotonicclock.h"
 #include "annotation/repainttracker.h"
 #include "annotation/shape.h"
+#include "annotation/shapecache.h"
 
 #include <QWidget>
 
@@ -82,6 +83,7 @@ protected:
 
 private:
     Shape _build_shape(const QPointF &p0, const QPointF &p1) const;
+    int _paint_backdrop(QPainter &painter);
     void _draw_shape(QPainter &painter, const Shape &shape, double opacity) const;
     void _draw_laser_trail(QPainter &painter);
 
@@ -96,6 +98,7 @@ private:
     void _prune_laser(double now);
 
     RepaintTracker _tracker;
+    ShapeCache _cache;
     // Bounds of the area being painted, null outside paints and in whole ones.
     QRect _visible;
     // Changes whenever `freehand_points` starts afresh.

@@ -316,8 +316,28 @@ inline void undo(Canvas &c)
         c.shapes.removeLast();
 }
 
+// Small shapes of every finished kind all over the canvas, enough to be
+// painted from a picture while fading is off.
+inline void add_crowd(Canvas &c)
+{
+    const char *kinds[] = {"freehand", "rect", "circle", "arrow"};
+    for (int i = 0; i < ShapeCache::MIN_SHAPES + 16; ++i) {
+        Shape shape;
+        shape.type = kinds[i % 4];
+        shape.p0 = QPointF((i * 47) % 360, (i * 31) % 260);
+        shape.p1 = shape.p0 + QPointF(25 + i % 20, 18 + i % 15);
+        shape.points = {shape.p0, shape.p0 + QPointF(9, 14), shape.p1};
+        shape.color = QColor::fromHsv((i * 53) % 360, 200, 230);
+        shape.width = 2 + i % 5;
+        shape.radius = i % 2 ? 6 : 0;
+        shape.created = c.clock();
+        c.shapes.append(shape);
+    }
+}
+
 // A working session: every kind of drag, setting writes in the middle of
-// drags, the laser, undo and clear, mode switches, fading and expiry.
+// drags, the laser, undo and clear, mode switches, fading and expiry, a
+// crowd of shapes.
 inline void play_session(Twin &t)
 {
     auto ticks = [&](int n) {
@@ -401,6 +421,20 @@ inline void play_session(Twin &t)
     set([](Canvas &c) { c.current_tool = "circle"; });
     drag({10, 10}, {120, 90}, 5, 1);
     ticks(150);
+    set(add_crowd); // many shapes holding still: painted from a picture of them
+    set([](Canvas &c) { c.current_tool = "freehand"; });
+    drag({30, 40}, {370, 260}, 15, 1);
+    set([](Canvas &c) { c.current_tool = "laser"; });
+    drag({370, 40}, {30, 260}, 15, 1);
+    ticks(30);
+    set(undo); // the picture is drawn afresh
+    ticks(2);
+    set([](Canvas &c) { c.click_through = true; });
+    ticks(2);
+    set([](Canvas &c) { c.click_through = false; });
+    set([](Canvas &c) { c.current_tool = "rect"; });
+    drag({200, 50}, {300, 250}, 6, 1);
+    ticks(5);
     set([](Canvas &c) { c.fade_enabled = true; }); // the old ones vanish at once
     ticks(5);
     set([](Canvas &c) { c.current_tool = "freehand"; });
