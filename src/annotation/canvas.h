@@ -25,7 +25,8 @@ class QTimer;
 // paint is less than a frame old; then the next tick paints it. The timer runs
 // only while something changes without input (a drag, the laser trail, a
 // fading shape); otherwise it waits for the next shape to start fading, or
-// stops. Each tick repaints only the area that would look different.
+// stops. Each tick repaints only the area that would look different. Many
+// shapes holding still are copied from a picture of them (ShapeCache).
 // VELLIMARK_FULL_REPAINT=1 in the environment makes every request ask for the
 // whole canvas instead; VELLIMARK_PAINT_COUNT=1 prints the number of paints
 // when the canvas goes away.
