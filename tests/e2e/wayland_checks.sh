@@ -192,7 +192,10 @@ run_overlay_checks()
     check_overlay_on_two_outputs
     check_clickthrough_to_native_window
     check_setup_dialog
+    # Accepting the dialog sent the toolbar home; a slow overlay may have
+    # shown it there only after the dialog's last screenshot.
+    wait_for_toolbar home
     press_at $((TB_RIGHT - CLOSE_FROM_RIGHT)) "$TB_MIDDLE"
-    wait_exit 5
+    wait_exit 15 # a sanitizer build checks for leaks as it ends
     [ "$APP_RC" = 0 ] || fail "exit code $APP_RC"
 }
