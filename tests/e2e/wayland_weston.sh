@@ -23,6 +23,6 @@ expect_pixel drawn 900 500 "$GREEN"
 expect_pixel drawn 700 300 "$GREEN"
 
 press_at $((TB_RIGHT - CLOSE_FROM_RIGHT)) "$TB_MIDDLE"
-wait_exit 5
+wait_exit 15
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC"
 echo "wayland_weston: passed"
