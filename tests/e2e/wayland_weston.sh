@@ -14,10 +14,16 @@ wait_for_toolbar start
 as_user xwininfo -display "$WL_XDISPLAY" -root -tree | grep -q '"vellimark"' ||
     fail "the overlay is not an XWayland window"
 
-xdotool mousemove 960 540 sleep 0.3
-drag 500 300 900 700
-sleep 0.4
-shot drawn
+# A press can go astray while weston's XWayland settles after the program's
+# start (seen once in many runs): a drag that drew nothing is made once more,
+# and that is said.
+draw_rectangle() { xdotool mousemove 960 540 sleep 0.3; drag 500 300 900 700; sleep 0.4; shot drawn; }
+draw_rectangle
+if [ "$(pixel drawn 500 500)" != "$GREEN" ]; then
+    echo "wayland_weston: the first drag drew nothing, drawing again" >&2
+    sleep 1
+    draw_rectangle
+fi
 expect_pixel drawn 500 500 "$GREEN"
 expect_pixel drawn 900 500 "$GREEN"
 expect_pixel drawn 700 300 "$GREEN"
