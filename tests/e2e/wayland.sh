@@ -220,25 +220,6 @@ start_kwin()
     COMPOSITOR=kwin
 }
 
-# start_weston: weston with one output of 1920x1080 and XWayland; weston
-# offers no layer shell, so the program runs through XWayland there.
-start_weston()
-{
-    start_nested_x 1
-    # No panel: its launchers would take stray clicks.
-    printf '[shell]\npanel-position=none\n' >"$WORK/weston.ini"
-    chmod 644 "$WORK/weston.ini"
-    user_env --compositor
-    "${USER_ENV[@]}" DISPLAY="$DISPLAY" weston --backend=x11-backend.so --width=1920 --height=1080 \
-        --output-count=1 --xwayland --socket=wayland-1 --idle-time=0 --config="$WORK/weston.ini" \
-        >"$WORK/weston.log" 2>&1 &
-    PIDS+=($!)
-    wait_for_file "$WORK/run/wayland-1" 10 "weston did not start: $(tail -n 5 "$WORK/weston.log")"
-    place_output_windows 1
-    find_xwayland weston
-    COMPOSITOR=weston
-}
-
 # start_native_window: the full-screen native Wayland window that has the
 # focus; its log of keys and presses is $WORK/native.log.
 start_native_window()
