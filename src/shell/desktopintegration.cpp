@@ -9,6 +9,7 @@
 #endif
 
 #ifdef VELLIMARK_WAYLAND_DESKTOP
+#include "wayland/overlayplatform.h"
 #include "wayland/waylanddesktop.h"
 #endif
 
@@ -23,7 +24,7 @@ std::unique_ptr<DesktopIntegration> DesktopIntegration::create()
 #endif
 #ifdef VELLIMARK_WAYLAND_DESKTOP
     if (QGuiApplication::platformName() == QLatin1String("wayland") &&
-        qgetenv("QT_WAYLAND_SHELL_INTEGRATION") == "layer-shell")
+        qgetenv(SHELL_INTEGRATION_VARIABLE) == LAYER_SHELL_INTEGRATION)
         return std::make_unique<WaylandDesktop>();
 #endif
     return std::make_unique<NullDesktop>();
