@@ -3,7 +3,7 @@
 // The records the canvas keeps: finished shapes and laser samples, with the
 // times that rule their lives.
 
-#include "annotation/tools.h"
+#include "common/tools.h"
 
 #include <QColor>
 #include <QPointF>

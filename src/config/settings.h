@@ -3,7 +3,7 @@
 // The settings file: the table of its keys with their types, defaults and
 // limits, and the object that reads and writes them.
 
-#include "annotation/tools.h"
+#include "common/tools.h"
 #include "config/settingsfile.h"
 
 #include <QString>

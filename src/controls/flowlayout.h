@@ -14,7 +14,6 @@ public:
     explicit FlowLayout(QWidget *parent = nullptr);
     ~FlowLayout() override;
 
-    QList<QLayoutItem *> items;
     int available_width = 1200;
 
     void addItem(QLayoutItem *item) override;
@@ -31,4 +30,7 @@ public:
 
     // Measures the rows for `rect`; moves the items only when `apply` is set.
     QSize _arrange(const QRect &rect, bool apply = false) const;
+
+private:
+    QList<QLayoutItem *> items;
 };

@@ -1,9 +1,9 @@
 #include "controls/setupdialog.h"
 
+#include "common/appinfo.h"
 #include "config/settings.h"
 #include "controls/contactinfo.h"
 #include "controls/interfacescale.h"
-#include "shell/appinfo.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,7 +1,8 @@
 #include "controls/toolbar.h"
 
+#include "actions/actions.h"
 #include "annotation/canvas.h"
-#include "annotation/tools.h"
+#include "common/tools.h"
 #include "config/settings.h"
 #include "controls/flowlayout.h"
 #include "controls/palettebutton.h"
@@ -9,7 +10,6 @@
 #include "controls/toggleswitch.h"
 #include "controls/toolbarsizes.h"
 #include "hotkeys/shortcuts.h"
-#include "shell/overlay.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -27,6 +27,24 @@ const QString UNDO_BUTTON_QSS =
     QStringLiteral("QPushButton { font-size: 19px; min-width: 34px; min-height: 34px; padding: 0; }"
                    "QPushButton:hover { background: rgba(255,255,255,0.12); }");
 
+// The toolbar's tool buttons, in their order: each tool's glyph, the German
+// name that begins its tooltip, and whether it takes the larger button sheet.
+struct ToolButtonLook
+{
+    Tool tool;
+    const char *glyph;
+    const char *tooltip;
+    bool big_icon;
+};
+
+constexpr std::array<ToolButtonLook, 5> TOOL_BUTTONS = {{
+    {Tool::Freehand, "\u270F", "Freihand", true},
+    {Tool::Rect, "\u25AD", "Rechteck", true},
+    {Tool::Circle, "\u25EF", "Kreis", true},
+    {Tool::Arrow, "\u279A", "Pfeil", true},
+    {Tool::Laser, "\U0001F534", "Laserpointer", false},
+}};
+
 QString with_label(const QString &text, const char *combination)
 {
     return QStringLiteral("%1 (%2)").arg(text, _shortcut_label(QString::fromLatin1(combination)));
@@ -34,10 +52,12 @@ QString with_label(const QString &text, const char *combination)
 
 } // namespace
 
-Toolbar::Toolbar(Canvas *canvas_, Overlay *overlay_, const QString &settings_path)
-    : QWidget(overlay_)
+Toolbar::Toolbar(Canvas *canvas_, QWidget *parent, ToolbarHost *host, Actions &actions_,
+                 const QString &settings_path)
+    : QWidget(parent)
     , canvas(canvas_)
-    , overlay(overlay_)
+    , overlay(host)
+    , actions(actions_)
     , _width_min(setting_row(Setting::Width).low)
     , _width_max(setting_row(Setting::Width).high)
 {
@@ -97,13 +117,14 @@ void Toolbar::_build_tool_buttons(const QString &stored_tool)
 {
     tool_group = new QButtonGroup(this);
     tool_group->setExclusive(true);
-    for (const ToolEntry &entry : TOOLS) {
+    for (const ToolButtonLook &look : TOOL_BUTTONS) {
+        const ToolEntry &entry = tool_entry(look.tool);
         const QString tool = QString::fromLatin1(entry.name);
-        auto *button = new QPushButton(QString::fromUtf8(entry.glyph));
+        auto *button = new QPushButton(QString::fromUtf8(look.glyph));
         button->setCheckable(true);
-        button->setToolTip(with_label(QString::fromUtf8(entry.tooltip), entry.shortcut));
+        button->setToolTip(with_label(QString::fromUtf8(look.tooltip), entry.shortcut));
         connect(button, &QPushButton::clicked, this, [this, tool] { _set_tool(tool); });
-        if (entry.big_icon)
+        if (look.big_icon)
             button->setStyleSheet(TOOL_BUTTON_QSS);
         flow->addWidget(button);
         tool_group->addButton(button);
@@ -146,7 +167,7 @@ void Toolbar::_build_actions()
     power_btn = _add_button(
         QStringLiteral("\u23FB"),
         with_label(QStringLiteral("Klick-durch-Modus umschalten"), TOGGLE_CLICK_THROUGH_SHORTCUT));
-    connect(power_btn, &QPushButton::clicked, overlay, &Overlay::toggle_click_through);
+    connect(power_btn, &QPushButton::clicked, &actions, &Actions::toggle_click_through);
 
     setup_btn =
         _add_button(QStringLiteral("\u2699"), QStringLiteral("Setup: Größe und Darstellung"));
@@ -154,7 +175,7 @@ void Toolbar::_build_actions()
 
     close_btn = _add_button(QStringLiteral("\u2715"), QStringLiteral("Schließen"));
     close_btn->setStyleSheet(close_btn->styleSheet() + QStringLiteral("color: #ff6b6b;"));
-    connect(close_btn, &QPushButton::clicked, qApp, &QCoreApplication::quit);
+    connect(close_btn, &QPushButton::clicked, &actions, &Actions::quit_app);
 }
 
 void Toolbar::_set_tool(const QString &name)
@@ -223,7 +244,7 @@ void Toolbar::_show_setup()
         this,
         {zoom_percent, canvas->current_width, canvas->current_radius, int(canvas->fade_seconds)},
         ui_scale);
-    if (const auto available = overlay->screens().primary_available)
+    if (const auto available = overlay->primary_available())
         dialog->move(available->center() - dialog->rect().center());
 
     if (dialog->exec() == QDialog::Accepted) {

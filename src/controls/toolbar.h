@@ -11,6 +11,7 @@
 // and the mode border, toolbardrag.cpp the drag handle.
 
 #include "controls/interfacescale.h"
+#include "controls/toolbarhost.h"
 
 #include <QMap>
 #include <QPointer>
@@ -21,9 +22,9 @@
 #include <functional>
 #include <memory>
 
+class Actions;
 class Canvas;
 class FlowLayout;
-class Overlay;
 class PaletteButton;
 class QButtonGroup;
 class QLabel;
@@ -37,11 +38,15 @@ class Toolbar : public QWidget
     Q_OBJECT
 
 public:
-    Toolbar(Canvas *canvas, Overlay *overlay, const QString &settings_path);
+    // The overlay is the parent widget as well as the host. The click-through
+    // and close buttons act through the actions.
+    Toolbar(Canvas *canvas, QWidget *parent, ToolbarHost *host, Actions &actions,
+            const QString &settings_path);
     ~Toolbar() override;
 
     Canvas *const canvas;
-    Overlay *const overlay;
+    ToolbarHost *const overlay;
+    Actions &actions;
     double ui_scale = BASE_UI_SCALE;
     std::unique_ptr<Settings> settings;
     QStringList colors;

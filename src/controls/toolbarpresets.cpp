@@ -9,7 +9,6 @@
 #include "controls/palettebutton.h"
 #include "controls/toolbarsizes.h"
 #include "hotkeys/shortcuts.h"
-#include "shell/overlay.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -74,7 +73,7 @@ QColor Toolbar::_pick_color_dialog(const QString &initial_hex, const QString &ti
     // Modal already at the first show: exec cannot make a visible window modal
     // afterwards, and the overlay would go on taking clicks meanwhile.
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (const auto available = overlay->screens().primary_available) {
+    if (const auto available = overlay->primary_available()) {
         dialog.adjustSize();
         QRect frame = dialog.frameGeometry();
         frame.moveCenter(available->center());

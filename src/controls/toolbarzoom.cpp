@@ -10,7 +10,6 @@
 #include "controls/palettebutton.h"
 #include "controls/toggleswitch.h"
 #include "controls/toolbarsizes.h"
-#include "shell/overlay.h"
 
 #include <algorithm>
 
@@ -65,7 +64,7 @@ void Toolbar::apply_zoom(double percent, bool save)
 {
     zoom_percent = ZOOM.clamp(int(percent));
     ui_scale = ui_scale_at(zoom_percent);
-    set_mode_border(!overlay->click_through);
+    set_mode_border(!overlay->in_click_through_mode());
     for (const auto &[widget, sheet] : qAsConst(_base_styles)) {
         if (widget)
             widget->setStyleSheet(_scaled_style(sheet));
@@ -84,7 +83,7 @@ void Toolbar::apply_zoom(double percent, bool save)
     flow->setContentsMargins(side, top_bottom, side, top_bottom);
     flow->setSpacing(round_even(SPACING * ui_scale));
 
-    const auto available = overlay->screens().primary_available;
+    const auto available = overlay->primary_available();
     flow->available_width = available
                                 ? std::max(MIN_WRAP_WIDTH, available->width() - SCREEN_RESERVE)
                                 : WRAP_WIDTH_WITHOUT_SCREEN;

@@ -4,6 +4,8 @@
 // interface each platform implements, the records of what went wrong, and the
 // choice of the implementation for this run.
 
+#include "platform/platformchoice.h"
+
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -53,7 +55,7 @@ public:
     // Called once the application object has opened its display, so that the
     // keys are taken on the display the program's windows are on. Never null:
     // without a platform facility, the null one says why.
-    static std::unique_ptr<HotkeyFacility> create();
+    static std::unique_ptr<HotkeyFacility> create(const PlatformChoice &platform);
 
     // Why this run has no global hotkeys; nothing when combinations can be
     // registered.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The hotkey set-up of the start: the registration list, the connections of
-// the bridge's signals, and the notices about hotkeys that do not work.
+// the actions each combination triggers, and the notices about hotkeys that do not work.
 
 #include "hotkeys/hotkeyfacility.h"
 
@@ -10,13 +10,15 @@
 #include <functional>
 #include <vector>
 
-class HotkeyBridge;
-class Overlay;
+#include <optional>
 
-// Connects a new bridge to the overlay, the toolbar and the application and
-// registers every combination with the facility, or prints why there are no
-// global hotkeys. The facility must outlive the event loop.
-void install_hotkeys(Overlay &overlay, HotkeyFacility &facility);
+class Actions;
+
+// Registers every combination with the facility, each acting through the
+// actions, or prints why there are no global hotkeys; on a Wayland session
+// also says when the keys fire only over X11 windows. The facility and the
+// actions must outlive the event loop.
+void install_hotkeys(Actions &actions, HotkeyFacility &facility, bool wayland_session);
 
 struct HotkeyRegistration
 {
@@ -25,11 +27,10 @@ struct HotkeyRegistration
     std::function<void()> callback;
 };
 
-void connect_hotkeys(HotkeyBridge *bridge, Overlay &overlay);
-
 // All eighteen combinations in registration order, each with a callback that
-// emits the bridge's signal with its fixed argument.
-std::vector<HotkeyRegistration> hotkey_registrations(HotkeyBridge *bridge);
+// emits one signal of the actions with its fixed argument, on whatever thread
+// the facility calls it.
+std::vector<HotkeyRegistration> hotkey_registrations(Actions &actions);
 
 // Registers one by one and returns the refused ones in registration order.
 std::vector<HotkeyFailure> register_hotkeys(HotkeyFacility &facility,
@@ -40,3 +41,8 @@ std::vector<HotkeyFailure> register_hotkeys(HotkeyFacility &facility,
 void print_failure_notice(const std::vector<HotkeyFailure> &failures);
 
 QString missing_facility_notice(const HotkeyLoadFailure &failure);
+
+// The one-line notice for a Wayland session whose hotkeys only fire while an
+// X11 window has the focus; nothing on X11 or when the facility fires over
+// native windows too, or when there are no hotkeys at all.
+std::optional<QString> wayland_hotkey_notice(const HotkeyFacility &facility, bool wayland_session);

@@ -2,7 +2,6 @@
 
 #include "hotkeys/nullhotkeyfacility.h"
 #include "hotkeys/shortcuts.h"
-#include "hotkeys/waylandsession.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -59,16 +58,16 @@ public:
 public slots:
     void pressed(const QString &component, const QString &action, qlonglong)
     {
-        facility->_pressed(component, action);
+        facility->pressed(component, action);
     }
 
 private:
     KdeHotkeyFacility *const facility;
 };
 
-std::unique_ptr<HotkeyFacility> KdeHotkeyFacility::load()
+std::unique_ptr<HotkeyFacility> KdeHotkeyFacility::load(bool wayland_session)
 {
-    if (!wayland_session())
+    if (!wayland_session)
         return unavailable_because(QStringLiteral("Keine Wayland-Sitzung"));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(SERVICE))
@@ -101,7 +100,7 @@ KdeHotkeyFacility::~KdeHotkeyFacility()
 std::optional<QString> KdeHotkeyFacility::register_hotkey(const QString &combination, Repeat,
                                                           std::function<void()> callback)
 {
-    const int key = _key_code(combination);
+    const int key = key_code(combination);
     if (key == 0)
         return QStringLiteral("Taste unbekannt");
     {
@@ -125,7 +124,7 @@ bool KdeHotkeyFacility::fires_over_wayland_windows() const
     return true;
 }
 
-void KdeHotkeyFacility::_pressed(const QString &component, const QString &action)
+void KdeHotkeyFacility::pressed(const QString &component, const QString &action)
 {
     if (component != COMPONENT)
         return;
@@ -138,7 +137,7 @@ void KdeHotkeyFacility::_pressed(const QString &component, const QString &action
         callback();
 }
 
-int KdeHotkeyFacility::_key_code(const QString &combination)
+int KdeHotkeyFacility::key_code(const QString &combination)
 {
     const QStringList keys = combination.split(QLatin1Char('+'));
     int modifiers = 0;

@@ -20,7 +20,7 @@ class KdeHotkeyFacility : public HotkeyFacility
 public:
     // The facility when this is a Wayland session whose bus has the shortcut
     // service; otherwise the null facility with the reason.
-    static std::unique_ptr<HotkeyFacility> load();
+    static std::unique_ptr<HotkeyFacility> load(bool wayland_session);
 
     ~KdeHotkeyFacility() override;
 
@@ -29,11 +29,11 @@ public:
     bool fires_over_wayland_windows() const override;
 
     // Runs the callback of an action of this program's component.
-    void _pressed(const QString &component, const QString &action);
+    void pressed(const QString &component, const QString &action);
 
     // The service's key code of a combination such as "ctrl+alt+plus"; 0 when
     // it has a key the service cannot take.
-    static int _key_code(const QString &combination);
+    static int key_code(const QString &combination);
 
 private:
     KdeHotkeyFacility();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "annotation/tools.h"
+#include "common/tools.h"
 
 #include <QString>
 

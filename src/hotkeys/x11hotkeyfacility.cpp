@@ -30,10 +30,9 @@ QByteArray application_display()
     return qgetenv("DISPLAY");
 }
 
-HotkeyLoadFailure no_display_failure(const QByteArray &display)
+HotkeyLoadFailure no_display_failure(const QByteArray &display, bool wayland_named)
 {
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (wayland && QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty())
+    if (wayland_named && QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty())
         return {QStringLiteral("xwayland"), QString(),
                 QStringLiteral("Mit 'sudo apt install xwayland' installieren und neu anmelden.")};
     const QString reason = display.isEmpty()
@@ -76,7 +75,7 @@ X11HotkeyFacility::X11HotkeyFacility() = default;
 
 X11HotkeyFacility::~X11HotkeyFacility() = default;
 
-std::unique_ptr<HotkeyFacility> X11HotkeyFacility::load()
+std::unique_ptr<HotkeyFacility> X11HotkeyFacility::load(bool wayland_named)
 {
     const QByteArray display = application_display();
     int screen_number = 0;
@@ -84,7 +83,7 @@ std::unique_ptr<HotkeyFacility> X11HotkeyFacility::load()
         xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screen_number);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
-        return std::make_unique<NullHotkeyFacility>(no_display_failure(display));
+        return std::make_unique<NullHotkeyFacility>(no_display_failure(display, wayland_named));
     }
     if (!can_read_keymap(connection)) {
         xcb_disconnect(connection);

@@ -12,8 +12,8 @@ class X11HotkeyFacility : public HotkeyFacility
 public:
     // Connects to the X display and reads the keyboard mapping; on success
     // the watching thread is running. Otherwise the null facility with the
-    // reason.
-    static std::unique_ptr<HotkeyFacility> load();
+    // reason, which where a Wayland display is named may be a missing XWayland.
+    static std::unique_ptr<HotkeyFacility> load(bool wayland_named);
 
     ~X11HotkeyFacility() override;
 

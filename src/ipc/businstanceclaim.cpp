@@ -1,9 +1,6 @@
 #include "ipc/businstanceclaim.h"
 
-#include "hotkeys/hotkeybridge.h"
-#include "hotkeys/hotkeysetup.h"
 #include "ipc/busservice.h"
-#include "shell/overlay.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -30,14 +27,9 @@ BusInstanceClaim::~BusInstanceClaim()
     delete service;
 }
 
-// The actions get a bridge of their own, connected like the hotkeys' bridge,
-// so that they work whether or not the hotkey facility is there.
-void BusInstanceClaim::serve(Overlay &overlay)
+void BusInstanceClaim::serve(Actions &actions)
 {
-    auto *bridge = new HotkeyBridge;
-    service = new BusService(bridge, [&overlay] { show_overlay(overlay); });
-    bridge->setParent(service);
-    connect_hotkeys(bridge, overlay);
+    service = new BusService(actions);
     service->export_on(bus);
 }
 

@@ -16,7 +16,7 @@ public:
     explicit BusInstanceClaim(const QDBusConnection &bus);
     ~BusInstanceClaim() override;
 
-    void serve(Overlay &overlay) override;
+    void serve(Actions &actions) override;
     bool already_running() const override;
     void ask_running_to_show() override;
 

@@ -1,17 +1,18 @@
 #include "ipc/busservice.h"
 
-#include "hotkeys/hotkeybridge.h"
+#include "actions/actions.h"
+#include "common/tools.h"
 #include "hotkeys/shortcuts.h"
 #include "ipc/instanceadaptor.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
 
-BusService::BusService(HotkeyBridge *bridge_, std::function<void()> show_overlay, QObject *parent)
+BusService::BusService(Actions &actions_, QObject *parent)
     : QObject(parent)
-    , bridge(bridge_)
+    , actions(actions_)
 {
-    new InstanceAdaptor(this, std::move(show_overlay));
+    new InstanceAdaptor(this, [this] { emit actions.show_overlay(); });
 }
 
 bool BusService::export_on(QDBusConnection &bus)
@@ -22,14 +23,13 @@ bool BusService::export_on(QDBusConnection &bus)
 
 void BusService::SelectTool(const QString &tool)
 {
-    if (tool_shortcut(tool).isEmpty()) {
+    if (!tool_from_name(tool)) {
         sendErrorReply(QDBusError::InvalidArgs,
-                       QStringLiteral("Unbekanntes Werkzeug \"%1\" (erlaubt: freehand, rect, "
-                                      "circle, arrow, laser)")
-                           .arg(tool));
+                       QStringLiteral("Unbekanntes Werkzeug \"%1\" (erlaubt: %2)")
+                           .arg(tool, tool_names().join(QStringLiteral(", "))));
         return;
     }
-    emit bridge->select_tool(tool);
+    emit actions.select_tool(tool);
 }
 
 void BusService::SelectColorSlot(int slot)
@@ -42,45 +42,45 @@ void BusService::SelectColorSlot(int slot)
                            .arg(slot_count));
         return;
     }
-    emit bridge->select_color_slot(slot - 1);
+    emit actions.select_color_slot(slot - 1);
 }
 
 void BusService::Undo()
 {
-    emit bridge->undo();
+    emit actions.undo();
 }
 
 void BusService::Clear()
 {
-    emit bridge->clear_all();
+    emit actions.clear_all();
 }
 
 void BusService::WidthIncrease()
 {
-    emit bridge->width_increase();
+    emit actions.width_increase();
 }
 
 void BusService::WidthDecrease()
 {
-    emit bridge->width_decrease();
+    emit actions.width_decrease();
 }
 
 void BusService::ToggleClickThrough()
 {
-    emit bridge->toggle_click_through();
+    emit actions.toggle_click_through();
 }
 
 void BusService::ToggleVisibility()
 {
-    emit bridge->toggle_visibility();
+    emit actions.toggle_visibility();
 }
 
 void BusService::ToggleFade()
 {
-    emit bridge->toggle_fade();
+    emit actions.toggle_fade();
 }
 
 void BusService::Quit()
 {
-    emit bridge->quit_app();
+    emit actions.quit_app();
 }

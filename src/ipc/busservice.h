@@ -3,9 +3,7 @@
 #include <QDBusContext>
 #include <QObject>
 
-#include <functional>
-
-class HotkeyBridge;
+class Actions;
 class QDBusConnection;
 
 constexpr const char *BUS_NAME = "org.vellimark.Vellimark";
@@ -14,8 +12,8 @@ constexpr const char *BUS_INSTANCE_INTERFACE = "org.vellimark.Vellimark.Instance
 
 // The object that the program exports on the session bus. Its interface
 // org.vellimark.Vellimark holds the ten hotkey actions as methods: each emits
-// the signal its hotkey emits, on a bridge connected to the same receivers,
-// so a call does exactly what the key does, settings file included.
+// the signal of the actions that its hotkey emits, so a call does exactly
+// what the key does, settings file included.
 // Arguments outside the hotkeys' range are refused with an error and change
 // nothing. A second interface, org.vellimark.Vellimark.Instance, takes the
 // request of a second start to show the overlay.
@@ -25,13 +23,13 @@ class BusService : public QObject, protected QDBusContext
     Q_CLASSINFO("D-Bus Interface", "org.vellimark.Vellimark")
 
 public:
-    BusService(HotkeyBridge *bridge, std::function<void()> show_overlay, QObject *parent = nullptr);
+    explicit BusService(Actions &actions, QObject *parent = nullptr);
 
     // Registers the object at BUS_OBJECT_PATH; false when the path is taken.
     bool export_on(QDBusConnection &bus);
 
 public slots:
-    // "freehand", "rect", "circle", "arrow" or "laser".
+    // A name of the tool table: "freehand", "rect", "circle", "arrow", "laser".
     void SelectTool(const QString &tool);
     // 1 to 5, as the digit of the hotkey.
     void SelectColorSlot(int slot);
@@ -45,5 +43,5 @@ public slots:
     void Quit();
 
 private:
-    HotkeyBridge *const bridge;
+    Actions &actions;
 };

@@ -3,18 +3,16 @@
 #include "ipc/businstanceclaim.h"
 #include "ipc/nullinstanceclaim.h"
 #include "ipc/sessionbus.h"
-#include "shell/overlay.h"
 
 #ifdef VELLIMARK_X11_INSTANCE
 #include "ipc/x11instanceclaim.h"
 #endif
 
 #include <QDBusConnection>
-#include <QGuiApplication>
 
 #include <iostream>
 
-std::unique_ptr<InstanceClaim> InstanceClaim::create()
+std::unique_ptr<InstanceClaim> InstanceClaim::create(Platform platform)
 {
     if (SessionBus::available()) {
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -22,9 +20,10 @@ std::unique_ptr<InstanceClaim> InstanceClaim::create()
             return std::make_unique<BusInstanceClaim>(bus);
     }
 #ifdef VELLIMARK_X11_INSTANCE
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (platform == Platform::X11)
         return std::make_unique<X11InstanceClaim>();
 #endif
+    (void)platform;
     return std::make_unique<NullInstanceClaim>();
 }
 
@@ -37,10 +36,4 @@ bool InstanceClaim::defer_to_running()
                  "dieser zweite Start endet."
               << std::endl;
     return true;
-}
-
-void InstanceClaim::show_overlay(Overlay &overlay)
-{
-    if (!overlay.isVisible())
-        overlay.toggle_visibility();
 }

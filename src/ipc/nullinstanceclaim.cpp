@@ -1,6 +1,6 @@
 #include "ipc/nullinstanceclaim.h"
 
-void NullInstanceClaim::serve(Overlay &) {}
+void NullInstanceClaim::serve(Actions &) {}
 
 bool NullInstanceClaim::already_running() const
 {

@@ -6,7 +6,7 @@
 class NullInstanceClaim : public InstanceClaim
 {
 public:
-    void serve(Overlay &overlay) override;
+    void serve(Actions &actions) override;
     bool already_running() const override;
     void ask_running_to_show() override;
 };

@@ -1,6 +1,6 @@
 #include "ipc/x11instanceclaim.h"
 
-#include "shell/overlay.h"
+#include "actions/actions.h"
 
 #include <QCoreApplication>
 #include <QX11Info>
@@ -69,15 +69,15 @@ X11InstanceClaim::X11InstanceClaim()
 
 X11InstanceClaim::~X11InstanceClaim()
 {
-    if (overlay)
+    if (actions)
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-void X11InstanceClaim::serve(Overlay &overlay_)
+void X11InstanceClaim::serve(Actions &actions_)
 {
     if (!ours)
         return;
-    overlay = &overlay_;
+    actions = &actions_;
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -111,6 +111,6 @@ bool X11InstanceClaim::nativeEventFilter(const QByteArray &type, void *message, 
     const auto *client = static_cast<const xcb_client_message_event_t *>(message);
     if (client->window != owner || client->type != show_request)
         return false;
-    show_overlay(*overlay);
+    emit actions->show_overlay();
     return true;
 }

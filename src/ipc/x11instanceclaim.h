@@ -17,7 +17,7 @@ public:
     X11InstanceClaim();
     ~X11InstanceClaim() override;
 
-    void serve(Overlay &overlay) override;
+    void serve(Actions &actions) override;
     bool already_running() const override;
     void ask_running_to_show() override;
 
@@ -29,5 +29,5 @@ private:
     // The running instance's window, or ours once the claim is ours.
     uint32_t owner = 0;
     bool ours = false;
-    Overlay *overlay = nullptr;
+    Actions *actions = nullptr;
 };

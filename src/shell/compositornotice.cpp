@@ -1,7 +1,7 @@
 // When the compositing manager is missing or goes away, the user is told once.
 #include "shell/compositornotice.h"
 
-#include "shell/desktopintegration.h"
+#include "platform/desktopintegration.h"
 
 #include <QTimer>
 

@@ -1,19 +1,18 @@
-// The program's entry: chooses the platform, builds the application object and
-// the overlay, sets up the hotkeys and runs the event loop.
+// The program's entry: chooses the platform, builds the application object,
+// the actions and the overlay, sets up the hotkeys and runs the event loop.
+#include "actions/actions.h"
+#include "common/appinfo.h"
 #include "config/settings.h"
 #include "hotkeys/hotkeysetup.h"
 #include "ipc/instanceclaim.h"
 #include "ipc/sessionbus.h"
-#include "shell/appinfo.h"
+#include "platform/platformchoice.h"
+#include "platform/waylandprobe.h"
 #include "shell/compositornotice.h"
 #include "shell/overlay.h"
-#include "shell/platformchoice.h"
 #include "shell/temporaryenvironment.h"
-#include "wayland/overlayplatform.h"
 
 #include <QApplication>
-
-#include <cstring>
 
 #include <iostream>
 #include <memory>
@@ -42,19 +41,17 @@ struct ApplicationArguments
 int main(int argc, char **argv)
 {
     const std::vector<std::string> arguments(argv, argv + argc);
-    Platform platform = choose_platform(arguments, DisplayProbe::system());
-    if (platform == Platform::None) {
+    PlatformChoice platform = choose_platform(arguments, DisplayProbe::system());
+    if (platform.platform == Platform::None) {
         std::cout << NO_DISPLAY_NOTICE << std::endl;
         return 1;
     }
-    // A compositor with the layer shell lets the overlay be a Wayland client.
+    // On the layer shell Qt builds the overlay's windows as layer surfaces.
     // Programs started from here (the mail program behind the setup dialog's
     // link) get ordinary windows: the variable goes once ours exist.
     TemporaryEnvironment shell_environment;
-    if (platform != Platform::UserChoice && std::strcmp(overlay_platform(), "wayland") == 0) {
-        platform = Platform::Wayland;
+    if (platform.platform == Platform::LayerShell)
         shell_environment.set(SHELL_INTEGRATION_VARIABLE, LAYER_SHELL_INTEGRATION);
-    }
     ApplicationArguments application_arguments(arguments_for(arguments, platform));
 
     // With more than one screen, Qt on X11 ignores the window manager's work
@@ -70,17 +67,24 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(APP_NAME);
     QApplication::setApplicationVersion(APP_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);
-    const auto instance = InstanceClaim::create();
+    if (platform.named_by_user)
+        platform.platform =
+            settle_named_platform(QGuiApplication::platformName(),
+                                  qgetenv(SHELL_INTEGRATION_VARIABLE) == LAYER_SHELL_INTEGRATION);
+    const auto instance = InstanceClaim::create(platform.platform);
     if (instance->defer_to_running())
         return 0;
 
-    Overlay overlay(ini_path());
+    Actions actions;
+    Overlay overlay(ini_path(), actions, ScreenLayout::current,
+                    DesktopIntegration::create(platform.platform));
     overlay.show();
     shell_environment.restore();
-    const std::unique_ptr<HotkeyFacility> hotkeys = HotkeyFacility::create();
-    install_hotkeys(overlay, *hotkeys);
+    const std::unique_ptr<HotkeyFacility> hotkeys = HotkeyFacility::create(platform);
+    install_hotkeys(actions, *hotkeys, platform.wayland_session);
     CompositorNotice compositor_notice(*overlay.desktop, std::cout);
     compositor_notice.start();
-    instance->serve(overlay);
+    instance->serve(actions);
+    std::cerr << "Vellimark: bereit" << std::endl;
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
+#include "shell/actionwiring.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,7 +18,7 @@ namespace {
 constexpr int TOOLBAR_TOP_OFFSET = 16;
 }
 
-Overlay::Overlay(const QString &settings_path, ScreenSource screen_source,
+Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource screen_source,
                  std::unique_ptr<DesktopIntegration> desktop_integration)
     : QWidget(nullptr)
     , screens(std::move(screen_source))
@@ -31,10 +32,11 @@ Overlay::Overlay(const QString &settings_path, ScreenSource screen_source,
 
     canvas = new Canvas(this);
     canvas->setGeometry(desktop->canvas_area(this, screens()));
-    toolbar = new Toolbar(canvas, this, settings_path);
+    toolbar = new Toolbar(canvas, this, this, actions, settings_path);
     toolbar->installEventFilter(this);
     position_toolbar();
-    desktop->attach(*this);
+    connect_actions(actions, *this);
+    desktop->attach(*this, *canvas, screens());
     // A change between the screens read here and the watch taking effect.
     _screens_changed->start();
 }
@@ -89,11 +91,21 @@ bool Overlay::_wholly_on_screens(const QRect &area, const QVector<QRect> &screen
     return outside.isEmpty();
 }
 
-QPoint Overlay::_toolbar_home(const QRect &available, const QPoint &origin, int toolbar_width)
+QPoint Overlay::toolbar_home(const QRect &available, const QPoint &origin, int toolbar_width)
 {
     const int x = available.x() - origin.x() + std::max(0, (available.width() - toolbar_width) / 2);
     const int y = available.y() - origin.y() + TOOLBAR_TOP_OFFSET;
     return {x, y};
+}
+
+std::optional<QRect> Overlay::primary_available() const
+{
+    return screens().primary_available;
+}
+
+bool Overlay::in_click_through_mode() const
+{
+    return click_through;
 }
 
 void Overlay::position_toolbar()
@@ -101,7 +113,7 @@ void Overlay::position_toolbar()
     const auto available = screens().primary_available;
     if (!available || !toolbar)
         return;
-    toolbar->move(_toolbar_home(*available, geometry().topLeft(), toolbar->width()));
+    toolbar->move(toolbar_home(*available, geometry().topLeft(), toolbar->width()));
 }
 
 void Overlay::toggle_click_through()

@@ -4,8 +4,9 @@
 // settings file of the test's choosing, the toolbar's buttons found as a user
 // finds them, and a counter of the events that reach a widget.
 
+#include "actions/actions.h"
 #include "annotation/canvas.h"
-#include "annotation/tools.h"
+#include "common/tools.h"
 #include "config/iniformat.h"
 #include "config/settings.h"
 #include "controls/palettebutton.h"
@@ -28,6 +29,7 @@ struct ToolbarFixture
     QTemporaryDir dir;
     QRect screen{0, 0, 1920, 1080};
     QRect available{0, 0, 1920, 1040};
+    Actions actions;
     std::unique_ptr<Overlay> overlay;
 
     QString ini() const { return dir.filePath(QStringLiteral("settings.ini")); }
@@ -70,7 +72,7 @@ struct ToolbarFixture
 
     Toolbar &start()
     {
-        overlay = std::make_unique<Overlay>(ini(), [this] {
+        overlay = std::make_unique<Overlay>(ini(), actions, [this] {
             return ScreenLayout{{screen}, available};
         });
         return *overlay->toolbar;

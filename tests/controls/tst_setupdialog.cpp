@@ -1,10 +1,10 @@
 // The setup dialog as the toolbar's setup button opens it: fields, sizes,
 // title and placement, the contact card, and what accepting applies.
 
+#include "actions/actions.h"
 #include "annotation/canvas.h"
 #include "controls/setupdialog.h"
 #include "controls/toolbar.h"
-#include "hotkeys/hotkeybridge.h"
 #include "hotkeys/hotkeysetup.h"
 #include "modaldialog.h"
 #include "shell/overlay.h"
@@ -195,7 +195,7 @@ void TestSetupDialog::setup_accept_writes_every_field()
     QCOMPARE(f.stored("fade").toInt(), applied[3]);
     // Placed at home again, though it was dragged away.
     QCOMPARE(toolbar.pos(),
-             Overlay::_toolbar_home(f.available, f.overlay->geometry().topLeft(), toolbar.width()));
+             Overlay::toolbar_home(f.available, f.overlay->geometry().topLeft(), toolbar.width()));
 }
 
 void TestSetupDialog::setup_too_large_zoom_is_stored_lowered()
@@ -366,8 +366,7 @@ void TestSetupDialog::hotkey_acts_while_setup_is_open()
 {
     Fixture f;
     Toolbar &toolbar = f.start();
-    HotkeyBridge bridge;
-    connect_hotkeys(&bridge, *f.overlay);
+    Actions &bridge = f.actions;
     QCOMPARE(f.canvas().current_width, 4);
 
     bool stepped_while_open = false;

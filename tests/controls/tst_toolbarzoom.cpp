@@ -149,7 +149,7 @@ void TestToolbarZoom::too_tall_toolbar_steps_the_zoom_down()
     restarted.apply_zoom(200);
     QCOMPARE(restarted.zoom_percent, 170);
     QCOMPARE(f.stored("ui_zoom").toInt(), 170);
-    QCOMPARE(restarted.pos(), Overlay::_toolbar_home(f.available, {0, 0}, restarted.width()));
+    QCOMPARE(restarted.pos(), Overlay::toolbar_home(f.available, {0, 0}, restarted.width()));
 }
 
 void TestToolbarZoom::mode_border_follows_click_through()

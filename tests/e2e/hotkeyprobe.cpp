@@ -2,9 +2,10 @@
 // as it reaches the main thread, one line each ("select_tool(rect)"). Prints
 // "ready" once registered; the quit hotkey ends it with exit code 0.
 
-#include "hotkeys/hotkeybridge.h"
+#include "actions/actions.h"
 #include "hotkeys/hotkeyfacility.h"
 #include "hotkeys/hotkeysetup.h"
+#include "platform/platformchoice.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -18,23 +19,23 @@ void print(const QString &line)
     std::cout << line.toStdString() << std::endl;
 }
 
-void print_signals(HotkeyBridge &bridge)
+void print_signals(Actions &bridge)
 {
-    const auto plain = [&bridge](void (HotkeyBridge::*signal)(), const char *name) {
+    const auto plain = [&bridge](void (Actions::*signal)(), const char *name) {
         QObject::connect(&bridge, signal, &bridge, [name] { print(name); });
     };
-    plain(&HotkeyBridge::toggle_click_through, "toggle_click_through");
-    plain(&HotkeyBridge::toggle_visibility, "toggle_visibility");
-    plain(&HotkeyBridge::toggle_fade, "toggle_fade");
-    plain(&HotkeyBridge::undo, "undo");
-    plain(&HotkeyBridge::clear_all, "clear_all");
-    plain(&HotkeyBridge::width_increase, "width_increase");
-    plain(&HotkeyBridge::width_decrease, "width_decrease");
-    QObject::connect(&bridge, &HotkeyBridge::select_tool, &bridge,
+    plain(&Actions::toggle_click_through, "toggle_click_through");
+    plain(&Actions::toggle_visibility, "toggle_visibility");
+    plain(&Actions::toggle_fade, "toggle_fade");
+    plain(&Actions::undo, "undo");
+    plain(&Actions::clear_all, "clear_all");
+    plain(&Actions::width_increase, "width_increase");
+    plain(&Actions::width_decrease, "width_decrease");
+    QObject::connect(&bridge, &Actions::select_tool, &bridge,
                      [](const QString &tool) { print("select_tool(" + tool + ")"); });
-    QObject::connect(&bridge, &HotkeyBridge::select_color_slot, &bridge,
+    QObject::connect(&bridge, &Actions::select_color_slot, &bridge,
                      [](int slot) { print(QStringLiteral("select_color_slot(%1)").arg(slot)); });
-    QObject::connect(&bridge, &HotkeyBridge::quit_app, &bridge, [] {
+    QObject::connect(&bridge, &Actions::quit_app, &bridge, [] {
         print("quit_app");
         QCoreApplication::quit();
     });
@@ -45,15 +46,16 @@ void print_signals(HotkeyBridge &bridge)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::unique_ptr<HotkeyFacility> facility = HotkeyFacility::create();
+    std::unique_ptr<HotkeyFacility> facility =
+        HotkeyFacility::create(choose_platform({argv, argv + argc}, DisplayProbe::system()));
     if (const std::optional<HotkeyLoadFailure> reason = facility->unavailable()) {
         print(missing_facility_notice(*reason));
         return 2;
     }
-    HotkeyBridge bridge;
+    Actions bridge;
     print_signals(bridge);
     QObject::connect(facility.get(), &HotkeyFacility::hotkeys_lost, &bridge, &print_failure_notice);
-    print_failure_notice(register_hotkeys(*facility, hotkey_registrations(&bridge)));
+    print_failure_notice(register_hotkeys(*facility, hotkey_registrations(bridge)));
     print("ready");
     const int code = QCoreApplication::exec();
     facility.reset();

@@ -1,9 +1,9 @@
 // Hotkeys on Wayland sessions: the key codes handed to Plasma's shortcut
 // service, and when the notice about X11-only hotkeys is printed.
 #include "hotkeys/hotkeyfacility.h"
+#include "hotkeys/hotkeysetup.h"
 #include "hotkeys/kdehotkeyfacility.h"
 #include "hotkeys/nullhotkeyfacility.h"
-#include "hotkeys/waylandsession.h"
 
 #include <QtTest>
 
@@ -52,7 +52,7 @@ void TestWaylandHotkeys::key_codes()
 {
     QFETCH(QString, combination);
     QFETCH(int, code);
-    QCOMPARE(KdeHotkeyFacility::_key_code(combination), code);
+    QCOMPARE(KdeHotkeyFacility::key_code(combination), code);
 }
 
 void TestWaylandHotkeys::notice_only_where_hotkeys_miss_native_windows()

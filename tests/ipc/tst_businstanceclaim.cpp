@@ -2,6 +2,7 @@
 // owns the name and its actions run the hotkeys' path into the settings
 // file; a second start finds the name taken, shows the hidden overlay and
 // says so in one notice.
+#include "actions/actions.h"
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
 #include "ipc/businstanceclaim.h"
@@ -53,7 +54,8 @@ private:
     PrivateBus bus;
     QTemporaryDir folder;
     QString ini = folder.filePath(QStringLiteral("settings.ini"));
-    Overlay overlay{ini};
+    Actions actions;
+    Overlay overlay{ini, actions};
     std::unique_ptr<BusInstanceClaim> first;
     QDBusConnection client{QString()};
     int second_starts = 0;
@@ -65,7 +67,7 @@ void TestBusInstanceClaim::initTestCase()
     first = std::make_unique<BusInstanceClaim>(bus.connect(QStringLiteral("first")));
     QVERIFY(!first->already_running());
     overlay.show();
-    first->serve(overlay);
+    first->serve(actions);
     client = bus.connect(QStringLiteral("client"));
 }
 

@@ -1,7 +1,7 @@
 // The actions on the bus: each method reaches its hotkey's signal, bad
 // arguments are refused without effect, and introspection describes it all.
 #include "../hotkeys/signallog.h"
-#include "hotkeys/hotkeybridge.h"
+#include "actions/actions.h"
 #include "ipc/busservice.h"
 #include "privatebus.h"
 
@@ -53,15 +53,16 @@ private:
 
     PrivateBus bus;
     QDBusConnection client{QString()};
-    HotkeyBridge bridge;
+    Actions bridge;
     SignalLog log{bridge};
     int show_requests = 0;
-    BusService service{&bridge, [this] { ++show_requests; }};
+    BusService service{bridge};
 };
 
 void TestBusService::initTestCase()
 {
     QVERIFY2(!bus.address.isEmpty(), "dbus-daemon did not start");
+    connect(&bridge, &Actions::show_overlay, this, [this] { ++show_requests; });
     QDBusConnection server = bus.connect(QStringLiteral("server"));
     QVERIFY(server.isConnected());
     QVERIFY(service.export_on(server));

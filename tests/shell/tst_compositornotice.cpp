@@ -1,6 +1,6 @@
 // The no-compositor notice: from the event loop's first turn, once a loss.
+#include "platform/desktopintegration.h"
 #include "shell/compositornotice.h"
-#include "shell/desktopintegration.h"
 
 #include <QtTest>
 

@@ -1,3 +1,4 @@
+#include "actions/actions.h"
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
 #include "shell/overlay.h"
@@ -74,6 +75,9 @@ private slots:
     void hiding_keeps_mode_and_shapes();
     void input_region_follows_the_toolbar();
     void closing_the_window_ends_the_loop_with_zero();
+
+private:
+    Actions actions;
 };
 
 void TestOverlay::covers_the_virtual_desktop_data()
@@ -94,7 +98,7 @@ void TestOverlay::covers_the_virtual_desktop()
     QFETCH(QVector<QRect>, screens);
     QFETCH(QRect, desktop);
     SettingsFolder folder;
-    Overlay overlay(folder.ini(), screens_of(screens, PRIMARY));
+    Overlay overlay(folder.ini(), actions, screens_of(screens, PRIMARY));
     QCOMPARE(overlay.geometry(), desktop);
     QCOMPARE(overlay.canvas->geometry(), QRect(QPoint(0, 0), desktop.size()));
     QVERIFY(overlay.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -129,13 +133,13 @@ void TestOverlay::toolbar_home()
     QFETCH(QPoint, origin);
     QFETCH(int, toolbar_width);
     QFETCH(QPoint, home);
-    QCOMPARE(Overlay::_toolbar_home(available, origin, toolbar_width), home);
+    QCOMPARE(Overlay::toolbar_home(available, origin, toolbar_width), home);
 }
 
 void TestOverlay::click_through_switches_the_canvas()
 {
     SettingsFolder folder;
-    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY));
+    Overlay overlay(folder.ini(), actions, screens_of({PRIMARY}, PRIMARY));
     overlay.toggle_click_through();
     QVERIFY(overlay.click_through);
     QVERIFY(overlay.canvas->click_through);
@@ -151,7 +155,7 @@ void TestOverlay::click_through_switches_the_canvas()
 void TestOverlay::mode_switch_repaints_a_sleeping_canvas()
 {
     SettingsFolder folder;
-    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY));
+    Overlay overlay(folder.ini(), actions, screens_of({PRIMARY}, PRIMARY));
     overlay.show();
     QVERIFY(QTest::qWaitForWindowExposed(&overlay));
     QTRY_VERIFY(!overlay.canvas->timer->isActive());
@@ -167,7 +171,7 @@ void TestOverlay::pass_through_is_left_to_the_desktop()
     SettingsFolder folder;
     auto desktop = std::make_unique<FakeDesktop>();
     const auto record = desktop->record;
-    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY), std::move(desktop));
+    Overlay overlay(folder.ini(), actions, screens_of({PRIMARY}, PRIMARY), std::move(desktop));
     overlay.toggle_click_through();
     QVERIFY(overlay.canvas->click_through);
     QVERIFY(!overlay.canvas->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -179,7 +183,7 @@ void TestOverlay::pass_through_is_left_to_the_desktop()
 void TestOverlay::hiding_keeps_mode_and_shapes()
 {
     SettingsFolder folder;
-    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY));
+    Overlay overlay(folder.ini(), actions, screens_of({PRIMARY}, PRIMARY));
     overlay.show();
     overlay.canvas->shapes.append(Shape{});
     overlay.toggle_click_through();
@@ -197,7 +201,7 @@ void TestOverlay::input_region_follows_the_toolbar()
     auto desktop = std::make_unique<FakeDesktop>();
     const auto record = desktop->record;
     const std::optional<QRect> *region = &record->region;
-    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY), std::move(desktop));
+    Overlay overlay(folder.ini(), actions, screens_of({PRIMARY}, PRIMARY), std::move(desktop));
 
     overlay.toggle_click_through(); // before the window exists
     overlay.show();
@@ -220,7 +224,7 @@ void TestOverlay::closing_the_window_ends_the_loop_with_zero()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     SettingsFolder folder;
-    Overlay overlay(folder.ini(), screens_of({PRIMARY}, PRIMARY));
+    Overlay overlay(folder.ini(), actions, screens_of({PRIMARY}, PRIMARY));
     overlay.show();
     QTimer::singleShot(0, &overlay, [&overlay] { overlay.hide(); });
     QTimer::singleShot(10, &overlay, [&overlay] { overlay.close(); });

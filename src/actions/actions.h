@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The one way in for every action of the program: the desktop's key grabs
+// and shortcut service, D-Bus, the toolbar's buttons. A trigger emits one of
+// these signals; the shell connects them to the overlay's and the toolbar's
+// operations in one place. Safe to emit from any thread: receivers live on
+// the GUI thread, so a signal emitted on a hotkey facility's thread arrives
+// there queued. Made once by main, or by a test.
+class Actions : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void toggle_click_through();
+    void toggle_visibility();
+    void toggle_fade();
+    void quit_app();
+    // A name from the tool table.
+    void select_tool(const QString &tool);
+    // Counted from 0.
+    void select_color_slot(int slot);
+    void undo();
+    void clear_all();
+    void width_increase();
+    void width_decrease();
+    // A later start asks the running one to show its overlay if it is hidden.
+    void show_overlay();
+};

@@ -1,1 +1,0 @@
-#include "hotkeys/hotkeybridge.h"

@@ -1,0 +1,60 @@
+// The seam between the overlay and the windowing system.
+#pragma once
+
+#include <QRect>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/platformchoice.h"
+
+class Canvas;
+class QWidget;
+struct ScreenLayout;
+
+// What the overlay needs from the windowing system beyond plain Qt: limiting
+// where its window takes pointer input, letting input pass through its
+// drawing surface, and knowing whether translucent windows are composited. Each platform has an
+// implementation of its own; the one for the running platform is chosen once at start.
+class DesktopIntegration
+{
+public:
+    virtual ~DesktopIntegration() = default;
+
+    // The one for the platform: X11, the layer shell, or one that does nothing.
+    static std::unique_ptr<DesktopIntegration> create(Platform platform);
+
+    // Lets pointer input reach the top-level window only inside the region
+    // (window coordinates, device-independent pixels); everywhere else it
+    // falls through to the windows below. No region: the whole window takes
+    // input. The window's native window must exist.
+    virtual void set_input_region(QWidget *window, std::optional<QRect> region) = 0;
+
+    // True when the platform is known to lack what draws translucent windows,
+    // so that the overlay would darken the screen instead of showing it.
+    virtual bool compositor_missing() const = 0;
+
+    // From now on, calls `changed` with false each time the compositing
+    // manager goes away and with true each time one starts, for as long as
+    // this integration lives. Platforms without such a manager never call it.
+    virtual void watch_compositor(std::function<void(bool running)> changed);
+
+    // Lets pointer input pass through a widget's pixels, or takes it again.
+    // Where fully transparent pixels of a translucent window take input (X11,
+    // Wayland), the widget is made transparent for mouse events; a platform
+    // whose transparent pixels already pass input leaves the widget alone.
+    virtual void set_pass_through(QWidget *widget, bool pass_through);
+
+    // The overlay window's geometry in desktop coordinates: the whole
+    // virtual desktop unless the platform limits a window to one output.
+    virtual QRect window_area(const ScreenLayout &screens) const;
+
+    // Where the canvas lies in the overlay window, in window coordinates:
+    // the whole window unless the window shows only a part of the canvas.
+    virtual QRect canvas_area(const QWidget *window, const ScreenLayout &screens) const;
+
+    // Called once the overlay window holds its canvas and toolbar, before its
+    // first show.
+    virtual void attach(QWidget &window, Canvas &canvas, const ScreenLayout &screens);
+};

@@ -1,0 +1,56 @@
+#include "platform/outputview.h"
+
+#include "annotation/canvas.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+OutputView::OutputView(Canvas *canvas_, const QPoint &offset_)
+    : QWidget(nullptr)
+    , canvas(canvas_)
+    , offset(offset_)
+{
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void OutputView::show_canvas_change(const QRegion &region)
+{
+    const QRegion here = region.translated(-offset) & rect();
+    if (!here.isEmpty())
+        update(here);
+}
+
+void OutputView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    canvas->render(&painter, event->rect().topLeft(), event->region().translated(offset),
+                   QWidget::RenderFlags());
+}
+
+void OutputView::mousePressEvent(QMouseEvent *event)
+{
+    _forward(event);
+}
+
+void OutputView::mouseMoveEvent(QMouseEvent *event)
+{
+    _forward(event);
+}
+
+void OutputView::mouseReleaseEvent(QMouseEvent *event)
+{
+    _forward(event);
+}
+
+void OutputView::_forward(QMouseEvent *event)
+{
+    const QPointF at = event->localPos() + offset;
+    QMouseEvent moved(event->type(), at, at, event->screenPos(), event->button(), event->buttons(),
+                      event->modifiers(), event->source());
+    moved.setTimestamp(event->timestamp());
+    QCoreApplication::sendEvent(canvas, &moved);
+    event->setAccepted(moved.isAccepted());
+}

@@ -1,0 +1,102 @@
+#include "platform/waylanddesktop.h"
+
+#include "annotation/canvas.h"
+#include "platform/layersurface.h"
+#include "platform/outputview.h"
+#include "platform/screenlayout.h"
+#include "platform/windowlayering.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+// A region that lies off every surface: an input region of nothing. (An empty
+// mask means "no mask", which is the whole surface.)
+const QRegion NOWHERE(-1, -1, 1, 1);
+
+// Applies a mask as the surface's input region. A surface that was hidden and
+// shown again starts with the whole surface as its input region while Qt
+// still holds the old mask, so the mask is cleared first to make Qt send it.
+void set_mask(QWidget *window, const QRegion &mask)
+{
+    QWindow *handle = window->windowHandle();
+    if (!handle)
+        return;
+    handle->setMask(QRegion());
+    handle->setMask(mask);
+}
+
+} // namespace
+
+WaylandDesktop::WaylandDesktop() = default;
+
+WaylandDesktop::~WaylandDesktop()
+{
+    if (_layering)
+        qApp->removeEventFilter(_layering);
+}
+
+void WaylandDesktop::set_input_region(QWidget *window, std::optional<QRect> region)
+{
+    set_mask(window, region ? QRegion(*region) : QRegion());
+    for (const auto &view : views)
+        set_mask(view.get(), region ? NOWHERE : QRegion());
+}
+
+bool WaylandDesktop::compositor_missing() const
+{
+    return false;
+}
+
+// The primary output: the screen that holds the primary screen's free area.
+QRect WaylandDesktop::window_area(const ScreenLayout &screens) const
+{
+    if (screens.primary_available) {
+        for (const QRect &geometry : screens.geometries) {
+            if (geometry.contains(screens.primary_available->center()))
+                return geometry;
+        }
+    }
+    return screens.virtual_desktop();
+}
+
+QRect WaylandDesktop::canvas_area(const QWidget *, const ScreenLayout &screens) const
+{
+    return screens.virtual_desktop().translated(-window_area(screens).topLeft());
+}
+
+void WaylandDesktop::attach(QWidget &window, Canvas &canvas, const ScreenLayout &layout)
+{
+    _overlay = &window;
+    const QRect home = window_area(layout);
+    const QPoint origin = layout.virtual_desktop().topLeft();
+    QSet<QWidget *> surfaces{&window};
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->geometry() == home) {
+            make_overlay_surface(&window, screen);
+            continue;
+        }
+        auto view = std::make_unique<OutputView>(&canvas, screen->geometry().topLeft() - origin);
+        view->setGeometry(screen->geometry());
+        make_overlay_surface(view.get(), screen);
+        connect(&canvas, &Canvas::region_changed, view.get(), &OutputView::show_canvas_change);
+        surfaces.insert(view.get());
+        views.push_back(std::move(view));
+    }
+    window.installEventFilter(this);
+    _layering = new WindowLayering(surfaces, this);
+    qApp->installEventFilter(_layering);
+}
+
+// The views come and go with the overlay window.
+bool WaylandDesktop::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _overlay && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        for (const auto &view : views)
+            view->setVisible(event->type() == QEvent::Show);
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/desktopintegration.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class OutputView;
+class WindowLayering;
+
+// Wayland compositors with the layer shell: the overlay window becomes a
+// layer surface over the primary output and holds the canvas (placed so that
+// canvas coordinates stay those of the whole desktop) and the toolbar; every
+// other output gets a view onto the same canvas. The input region of each
+// surface does what the input shape does on X11: in click-through mode only
+// the toolbar takes the pointer, in drawing mode everything does.
+class WaylandDesktop : public QObject, public DesktopIntegration
+{
+    Q_OBJECT
+
+public:
+    WaylandDesktop();
+    ~WaylandDesktop() override;
+
+    void set_input_region(QWidget *window, std::optional<QRect> region) override;
+    bool compositor_missing() const override;
+    QRect window_area(const ScreenLayout &screens) const override;
+    QRect canvas_area(const QWidget *window, const ScreenLayout &screens) const override;
+    void attach(QWidget &window, Canvas &canvas, const ScreenLayout &screens) override;
+
+    std::vector<std::unique_ptr<OutputView>> views;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *_overlay = nullptr;
+    WindowLayering *_layering = nullptr;
+};

@@ -1,0 +1,78 @@
+// X11: the input shape of the overlay window, the compositing manager, the X server check.
+#include "platform/x11desktop.h"
+
+#include "platform/x11compositorwatch.h"
+
+#include <QWidget>
+#include <QX11Info>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool has_shape_extension(xcb_connection_t *connection)
+{
+    const xcb_query_extension_reply_t *shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    return shape && shape->present;
+}
+
+// Qt's widget coordinates times the window's device pixel ratio give X pixels
+// (the ratio is 1 unless the user asked Qt to scale).
+xcb_rectangle_t device_rectangle(const QRect &region, double ratio)
+{
+    const auto scaled = [ratio](int value) { return static_cast<int>(std::lround(value * ratio)); };
+    const int left = scaled(region.left());
+    const int top = scaled(region.top());
+    const int right = scaled(region.left() + region.width());
+    const int bottom = scaled(region.top() + region.height());
+    return {static_cast<int16_t>(left), static_cast<int16_t>(top),
+            static_cast<uint16_t>(std::max(0, right - left)),
+            static_cast<uint16_t>(std::max(0, bottom - top))};
+}
+
+} // namespace
+
+X11Desktop::X11Desktop() = default;
+X11Desktop::~X11Desktop() = default;
+
+void X11Desktop::set_input_region(QWidget *window, std::optional<QRect> region)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    if (!connection || !window || !has_shape_extension(connection))
+        return;
+    const auto native = static_cast<xcb_window_t>(window->winId());
+    if (region) {
+        const xcb_rectangle_t rectangle = device_rectangle(*region, window->devicePixelRatioF());
+        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                             XCB_CLIP_ORDERING_UNSORTED, native, 0, 0, 1, &rectangle);
+    } else {
+        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, native, 0, 0, XCB_NONE);
+    }
+    xcb_flush(connection);
+}
+
+bool X11Desktop::compositor_missing() const
+{
+    return !QX11Info::isCompositingManagerRunning();
+}
+
+void X11Desktop::watch_compositor(std::function<void(bool)> changed)
+{
+    _compositor_watch = std::make_unique<X11CompositorWatch>(std::move(changed));
+}
+
+bool X11Desktop::server_answers(const std::string &display)
+{
+    int screen = 0;
+    xcb_connection_t *connection = xcb_connect(display.c_str(), &screen);
+    // A display name may ask for a screen the server does not have (":0.5"),
+    // which the toolkit cannot open either.
+    const bool answers = xcb_connection_has_error(connection) == 0 &&
+                         screen < xcb_setup_roots_length(xcb_get_setup(connection));
+    xcb_disconnect(connection);
+    return answers;
+}

@@ -1,0 +1,31 @@
+// The desktop integration for X11.
+#pragma once
+
+#include "platform/desktopintegration.h"
+
+#include <memory>
+#include <string>
+
+class X11CompositorWatch;
+
+// X11: the input region is the window's input shape (shape extension), and
+// a compositing manager is running when the _NET_WM_CM_S<screen> selection
+// has an owner. Everything goes through Qt's own xcb connection, which the
+// GUI thread owns; this class is used on the GUI thread only.
+class X11Desktop : public DesktopIntegration
+{
+public:
+    X11Desktop();
+    ~X11Desktop() override;
+
+    void set_input_region(QWidget *window, std::optional<QRect> region) override;
+    bool compositor_missing() const override;
+    void watch_compositor(std::function<void(bool running)> changed) override;
+
+    // An X server accepts a connection on the display (a name like ":0")
+    // and has the screen it names.
+    static bool server_answers(const std::string &display);
+
+private:
+    std::unique_ptr<X11CompositorWatch> _compositor_watch;
+};

@@ -1,9 +1,0 @@
-// The desktop integration that leaves everything to Qt.
-#include "shell/nulldesktop.h"
-
-void NullDesktop::set_input_region(QWidget *, std::optional<QRect>) {}
-
-bool NullDesktop::compositor_missing() const
-{
-    return false;
-}
