@@ -7,7 +7,7 @@
 RUNTIME_PACKAGES=(fonts-symbola qtwayland5 layer-shell-qt)
 BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev libx11-dev
     libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xfixes0-dev
-    liblayershellqtinterface-dev libwayland-dev "${RUNTIME_PACKAGES[@]}")
+    liblayershellqtinterface-dev libwayland-dev libdbus-1-dev "${RUNTIME_PACKAGES[@]}")
 # A virtual X server with a compositor, for machines without a display and for tests.
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xcompmgr xdotool imagemagick x11-utils)
 # cpack's Debian package: dpkg-shlibdeps works out the dependencies of the

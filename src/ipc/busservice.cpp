@@ -8,6 +8,27 @@
 #include <QDBusConnection>
 #include <QDBusError>
 
+#include <dbus/dbus.h>
+
+#include <limits>
+
+namespace {
+
+constexpr int LONGEST_ECHOED_NAME = 40;
+
+// Once the messages it holds exceed a limit (63 MiB by default), the bus
+// library stops reading, and reads again when one of them is freed. QtDBus
+// frees them on the GUI thread, where it cannot turn its reading back on, so
+// one call of that size would leave the connection deaf for good. Without
+// the limit reading never stops.
+void keep_reading_large_messages(QDBusConnection &bus)
+{
+    if (auto *connection = static_cast<DBusConnection *>(bus.internalPointer()))
+        dbus_connection_set_max_received_size(connection, std::numeric_limits<long>::max());
+}
+
+} // namespace
+
 BusService::BusService(Actions &actions_, QObject *parent)
     : QObject(parent)
     , actions(actions_)
@@ -17,6 +38,7 @@ BusService::BusService(Actions &actions_, QObject *parent)
 
 bool BusService::export_on(QDBusConnection &bus)
 {
+    keep_reading_large_messages(bus);
     return bus.registerObject(QString::fromLatin1(BUS_OBJECT_PATH), this,
                               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAdaptors);
 }
@@ -24,9 +46,14 @@ bool BusService::export_on(QDBusConnection &bus)
 void BusService::SelectTool(const QString &tool)
 {
     if (!tool_from_name(tool)) {
+        // A name longer than any tool's is not echoed: a reply of megabytes
+        // would block the bus connection.
+        const QString shown = tool.size() <= LONGEST_ECHOED_NAME
+                                  ? QStringLiteral("\"%1\"").arg(tool)
+                                  : QStringLiteral("mit %1 Zeichen").arg(tool.size());
         sendErrorReply(QDBusError::InvalidArgs,
-                       QStringLiteral("Unbekanntes Werkzeug \"%1\" (erlaubt: %2)")
-                           .arg(tool, tool_names().join(QStringLiteral(", "))));
+                       QStringLiteral("Unbekanntes Werkzeug %1 (erlaubt: %2)")
+                           .arg(shown, tool_names().join(QStringLiteral(", "))));
         return;
     }
     emit actions.select_tool(tool);

@@ -1,6 +1,7 @@
 #include "ipc/instanceclaim.h"
 
 #include "ipc/businstanceclaim.h"
+#include "ipc/jointinstanceclaim.h"
 #include "ipc/nullinstanceclaim.h"
 #include "ipc/sessionbus.h"
 
@@ -12,19 +13,27 @@
 
 #include <iostream>
 
+// The bus name and the X11 display are both claimed: two copies on one
+// display with different buses, or one with a bus and one without, still
+// find each other.
 std::unique_ptr<InstanceClaim> InstanceClaim::create(Platform platform)
 {
+    std::vector<std::unique_ptr<InstanceClaim>> claims;
     if (SessionBus::available()) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (bus.isConnected())
-            return std::make_unique<BusInstanceClaim>(bus);
+            claims.push_back(std::make_unique<BusInstanceClaim>(bus));
     }
 #ifdef VELLIMARK_X11_INSTANCE
     if (platform == Platform::X11)
-        return std::make_unique<X11InstanceClaim>();
+        claims.push_back(std::make_unique<X11InstanceClaim>());
 #endif
     (void)platform;
-    return std::make_unique<NullInstanceClaim>();
+    if (claims.empty())
+        return std::make_unique<NullInstanceClaim>();
+    if (claims.size() == 1)
+        return std::move(claims.front());
+    return std::make_unique<JointInstanceClaim>(std::move(claims));
 }
 
 bool InstanceClaim::defer_to_running()

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-// The instance claim on an X11 display without a session bus: owning the
-// selection _VELLIMARK_INSTANCE of the display, through a small unmapped
+// The instance claim on an X11 display, with or without a session bus: owning
+// the selection _VELLIMARK_INSTANCE of the display, through a small unmapped
 // window on the toolkit's own X connection. The server drops the claim when
 // the program ends, however it ends. A later start sends that window a
 // _VELLIMARK_SHOW client message.

@@ -21,6 +21,10 @@ expect_no_display()
 expect_no_display "${NO_X[@]}" -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$WORK/runtime"
 expect_no_display "${NO_X[@]}" DISPLAY=:65000 WAYLAND_DISPLAY=wayland-none \
     XDG_RUNTIME_DIR="$WORK/runtime"
+# A Wayland socket that nobody listens on any more.
+mkdir -p -m 700 "$WORK/runtime"
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$WORK/runtime/wayland-dead"
+expect_no_display "${NO_X[@]}" WAYLAND_DISPLAY=wayland-dead XDG_RUNTIME_DIR="$WORK/runtime"
 
 # --- Only a Wayland compositor: the program runs on it and explains the missing hotkeys.
 env "${NO_X[@]}" -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$WORK/runtime" \
@@ -38,6 +42,8 @@ wait "$APP_PID" 2>/dev/null || true
 
 # --- Under X without a compositor, with one hotkey taken: hotkeys first, then the compositor.
 start_x 1280 800
+# A screen that the X server does not have.
+expect_no_display -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY="$DISPLAY.5"
 "$E2E_TOOLS/xgrab" ctrl+alt+z >"$WORK/xgrab.out" 2>&1 &
 PIDS+=($!)
 wait_until 5 test -s "$WORK/xgrab.out" || fail "xgrab did not start"

@@ -45,6 +45,7 @@ private slots:
     void methods_emit_their_hotkey_signal();
     void bad_arguments_are_refused_data();
     void bad_arguments_are_refused();
+    void huge_arguments_are_refused_without_echo();
     void show_reaches_the_overlay();
     void introspection_describes_both_interfaces();
 
@@ -153,6 +154,27 @@ void TestBusService::bad_arguments_are_refused()
     QCOMPARE(reply.errorName(), error);
     QVERIFY(!reply.errorMessage().isEmpty());
     QCOMPARE(log.entries, QStringList{});
+}
+
+// A refusal names no more of the argument than a tool name could be, and a
+// call of tens of megabytes from another process leaves the interface
+// answering.
+void TestBusService::huge_arguments_are_refused_without_echo()
+{
+    log.entries.clear();
+    QProcess caller;
+    caller.start(QStringLiteral(HUGECALL), {bus.address, QStringLiteral("64")});
+    // The service answers on this thread, so the wait keeps its events going.
+    QVERIFY(QTest::qWaitFor([&caller] { return caller.state() == QProcess::NotRunning; }, 30000));
+    const QStringList reply = QString::fromLatin1(caller.readAllStandardOutput()).split(' ');
+    QCOMPARE(reply.value(0), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    QVERIFY2(reply.value(1).trimmed().toInt() < 200, qPrintable(reply.join(' ')));
+    for (int i = 0; i < 3; ++i) {
+        const QDBusMessage answer = call(QString::fromLatin1(BUS_NAME), "SelectTool", {"rect"});
+        QCOMPARE(answer.type(), QDBusMessage::ReplyMessage);
+    }
+    QCOMPARE(log.entries,
+             QStringList({"select_tool(rect)", "select_tool(rect)", "select_tool(rect)"}));
 }
 
 void TestBusService::show_reaches_the_overlay()
