@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,6 +29,13 @@ bool env_flag(const char *name)
     return qEnvironmentVariableIntValue(name) != 0;
 }
 
+// Whole milliseconds, rounded up, but not for the last bits of a difference
+// of two clock readings.
+int whole_ms(double seconds)
+{
+    return std::max(0, int(std::ceil(seconds * 1000.0 - 1e-6)));
+}
+
 } // namespace
 
 Canvas::Canvas(QWidget *parent)
@@ -37,6 +45,10 @@ Canvas::Canvas(QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     _tracker.always_whole = env_flag("VELLIMARK_FULL_REPAINT");
     _report_paints = env_flag("VELLIMARK_PAINT_COUNT");
+    refresh_rate = [this] {
+        const QScreen *on = screen();
+        return on ? on->refreshRate() : 0.0;
+    };
     timer = new QTimer(this);
     timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, &Canvas::_tick);
@@ -154,13 +166,14 @@ CanvasScene Canvas::_scene() const
 
 // Asks for the area that input changed, so that ink shows in the same turn
 // of the event loop; the toolkit merges the requests into one paint. Input
-// that comes within a frame of the last paint is left to the next tick, which
-// repaints all that changed since: a fast mouse causes no more paints than a
-// screen shows.
+// that comes within one refresh of the screen after the last paint waits for
+// the end of that refresh, when a tick repaints all that changed since: a fast
+// mouse causes no more paints than the screen shows, and no motion waits
+// longer than one refresh.
 void Canvas::_repaint_input(const QRect &added)
 {
-    if (clock() - _last_paint < RepaintTracker::FRAME_SECONDS && isVisible()) {
-        _run_every_frame();
+    if (clock() - _last_paint < _input_gap() && isVisible()) {
+        _tick_at_end_of_gap();
         return;
     }
     if (_tracker.always_whole) {
@@ -174,6 +187,20 @@ void Canvas::_repaint_input(const QRect &added)
         update(region); // the paint plans the next tick
     else if (isVisible())
         _run_every_frame(); // what changed lies off the canvas; the next tick plans on
+}
+
+double Canvas::_input_gap() const
+{
+    return RepaintTracker::input_gap(refresh_rate ? refresh_rate() : 0.0);
+}
+
+// Measured from the last paint, not from the phase of a running tick, which
+// has nothing to do with the motion. A tick that was due sooner waits with it,
+// and the paint starts the frames afresh.
+void Canvas::_tick_at_end_of_gap()
+{
+    timer->setSingleShot(true);
+    timer->start(whole_ms(_last_paint + _input_gap() - clock()));
 }
 
 void Canvas::update()
