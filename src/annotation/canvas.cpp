@@ -29,11 +29,16 @@ bool env_flag(const char *name)
     return qEnvironmentVariableIntValue(name) != 0;
 }
 
-// Whole milliseconds, rounded up, but not for the last bits of a difference
-// of two clock readings.
-int whole_ms(double seconds)
+// Whole milliseconds, the timer's unit, rounded up or down; the tolerance
+// keeps the last bits of a difference of two clock readings from counting.
+int ms_up(double seconds)
 {
     return std::max(0, int(std::ceil(seconds * 1000.0 - 1e-6)));
+}
+
+int ms_down(double seconds)
+{
+    return int(std::floor(seconds * 1000.0 + 1e-6));
 }
 
 } // namespace
@@ -169,11 +174,18 @@ CanvasScene Canvas::_scene() const
 // that comes within one refresh of the screen after the last paint waits for
 // the end of that refresh, when a tick repaints all that changed since: a fast
 // mouse causes no more paints than the screen shows, and no motion waits
-// longer than one refresh.
+// longer than one refresh. The tick is aimed at that end, not left to a
+// running tick whose phase has nothing to do with the motion; a tick that was
+// due sooner waits with it. A wait shorter than the timer's millisecond is not
+// made: the timer would fire up to a millisecond after the refresh, and a
+// mouse whose motions come in step with the refreshes would then wait a whole
+// one every other time.
 void Canvas::_repaint_input(const QRect &added)
 {
-    if (clock() - _last_paint < _input_gap() && isVisible()) {
-        _tick_at_end_of_gap();
+    const double wait = _last_paint + _input_gap() - clock();
+    if (ms_down(wait) > 0 && isVisible()) {
+        timer->setSingleShot(true);
+        timer->start(ms_up(wait));
         return;
     }
     if (_tracker.always_whole) {
@@ -192,15 +204,6 @@ void Canvas::_repaint_input(const QRect &added)
 double Canvas::_input_gap() const
 {
     return RepaintTracker::input_gap(refresh_rate ? refresh_rate() : 0.0);
-}
-
-// Measured from the last paint, not from the phase of a running tick, which
-// has nothing to do with the motion. A tick that was due sooner waits with it,
-// and the paint starts the frames afresh.
-void Canvas::_tick_at_end_of_gap()
-{
-    timer->setSingleShot(true);
-    timer->start(whole_ms(_last_paint + _input_gap() - clock()));
 }
 
 void Canvas::update()

@@ -97,7 +97,6 @@ private:
     CanvasScene _scene() const;
     void _repaint_input(const QRect &added = {});
     double _input_gap() const;
-    void _tick_at_end_of_gap();
     void _tick();
     void _schedule(double now);
     void _run_every_frame();

@@ -59,6 +59,8 @@ struct Shown
     double now = 100.0;
     ScreenCanvas canvas;
     TimerWatch watch;
+    // When the toolkit last delivered a paint, on the test's clock.
+    double painted_at = -1.0;
 
     explicit Shown(const QVector<Shape> &shapes = {})
     {
@@ -76,6 +78,8 @@ struct Shown
         const QVector<QRegion> paints = canvas.paints;
         canvas.flush();
         watch.follow(canvas.timer, now, ticked || !paints.isEmpty());
+        if (!paints.isEmpty())
+            painted_at = now;
         return paints;
     }
     QVector<QRegion> tick()
@@ -252,7 +256,7 @@ void TestCanvasRepaints::a_motion_waits_at_most_one_refresh_data()
 // The shortest gap between paints of input is one refresh of the screen, at
 // most 16 ms. A motion within it shows when it ends, measured from the last
 // paint, whatever the phase of the tick that runs during a drag; a motion
-// after it shows at once.
+// less than the timer's millisecond before its end shows at once.
 void TestCanvasRepaints::a_motion_waits_at_most_one_refresh()
 {
     QFETCH(double, rate);
@@ -266,7 +270,7 @@ void TestCanvasRepaints::a_motion_waits_at_most_one_refresh()
     s.run_until(s.now + 0.026); // out of step with the drag's tick
     drag_to(s.canvas, {140, 100});
     QCOMPARE(s.settle().size(), 1);
-    const double painted = s.now;
+    const double painted = s.painted_at;
 
     s.run_until(painted + gap / 2);
     drag_to(s.canvas, {180, 100});
@@ -276,7 +280,7 @@ void TestCanvasRepaints::a_motion_waits_at_most_one_refresh()
     s.run_until(painted + gap + 0.001); // the timer counts whole milliseconds
     QCOMPARE(s.canvas.screen.pixel(160, 100), ink);
 
-    s.run_until(s.now + gap);
+    s.run_until(s.painted_at + gap - 0.0005);
     drag_to(s.canvas, {220, 100});
     QCOMPARE(s.settle().size(), 1);
     QCOMPARE(s.canvas.screen.pixel(200, 100), ink);
