@@ -1,11 +1,20 @@
 // Ink latency of a freehand drag, as a person sees it: presses the left button
-// through the XTEST extension, then sends pointer motions at random phases of
-// a 16 ms frame, and times from each motion (sent and synced) until the pixel
-// in the middle of its new segment, read back from the root window, changes.
-//   inklatency X Y WIDTH MOTIONS [SEED]
-// Draws rows from (X, Y) rightwards over WIDTH pixels, 24 pixels apart.
+// through the XTEST extension, sends pointer motions, and times from each
+// motion (sent and synced) until the pixel in the middle of its new segment,
+// read back from the root window, changes.
+//   inklatency [--rate HZ [--send-only]] X Y WIDTH HEIGHT MOTIONS [SEED]
+// Draws rows over WIDTH pixels from (X, Y), 24 pixels apart, to and fro, and
+// starts again at Y once the rows fill HEIGHT pixels.
+// Without --rate, single motions: each comes once the last paint has settled,
+// at a random phase of a 16 ms frame, 40 to 56 ms after the one before.
+// With --rate, a stream: motions come HZ times a second whether or not the
+// ink of the ones before has shown, as from a mouse that reports at that rate;
+// the screen is read every quarter of a millisecond in between. --send-only
+// sends the same drag without reading the screen, for measuring the cost of
+// a drag; it prints the motions sent and the rate reached.
 // Prints: median, 90th percentile and worst in milliseconds, the number of
-// motions, and how many never showed within half a second.
+// motions timed, how many never showed within half a second, and the rate in
+// motions a second that the stream reached (0 for single motions).
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -15,8 +24,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,6 +39,13 @@ using Clock = std::chrono::steady_clock;
 constexpr int STEP = 16;    // pixels between two motions along a row
 constexpr int ROW_GAP = 24; // pixels between two rows
 constexpr double TIMEOUT_MS = 500.0;
+constexpr auto POLL_PAUSE = std::chrono::microseconds(250);
+
+struct Point
+{
+    int x;
+    int y;
+};
 
 struct Display
 {
@@ -45,18 +64,24 @@ struct Display
         xcb_flush(connection);
     }
 
-    uint32_t pixel(int x, int y)
+    // The pixels of a row of the screen from `left` to `right`, inclusive.
+    std::vector<uint32_t> row(int left, int right, int y)
     {
-        auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(x),
-                                    int16_t(y), 1, 1, ~0u);
+        std::vector<uint32_t> pixels(size_t(right - left + 1), 0);
+        auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(left),
+                                    int16_t(y), uint16_t(pixels.size()), 1, ~0u);
         std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> reply(
             xcb_get_image_reply(connection, cookie, nullptr), &free);
-        uint32_t value = 0;
         if (reply)
-            std::memcpy(&value, xcb_get_image_data(reply.get()),
-                        std::min<size_t>(4, size_t(xcb_get_image_data_length(reply.get()))));
-        return value & 0xffffff;
+            std::memcpy(
+                pixels.data(), xcb_get_image_data(reply.get()),
+                std::min(pixels.size() * 4, size_t(xcb_get_image_data_length(reply.get()))));
+        for (uint32_t &p : pixels)
+            p &= 0xffffff;
+        return pixels;
     }
+
+    uint32_t pixel(int x, int y) { return row(x, x, y).front(); }
 };
 
 double ms_since(Clock::time_point start)
@@ -64,20 +89,189 @@ double ms_since(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The pointer's way: one motion a STEP along rows, the first rightwards, the
+// next back leftwards below it, and so on, starting again at the top once the
+// rows fill the height. The step down at a row's end is a segment of its own,
+// clear of the rows.
+struct Path
+{
+    Point start;
+    int width;
+    int height;
+
+    Point at(int motion) const
+    {
+        const int per_row = width / STEP + 1;
+        const int rows = std::max(1, height / ROW_GAP);
+        const int row = motion / per_row;
+        const int column = row % 2 == 0 ? motion % per_row : per_row - 1 - motion % per_row;
+        return {start.x + column * STEP, start.y + row % rows * ROW_GAP};
+    }
+    // The middle of the segment that motion `motion` adds.
+    Point middle(int motion) const
+    {
+        const Point a = at(motion - 1);
+        const Point b = at(motion);
+        return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+    }
+};
+
+struct Result
+{
+    std::vector<double> latencies;
+    int lost = 0;
+    double rate = 0.0;
+};
+
+// Each motion once the last has settled, at a random phase of a frame.
+Result single_motions(Display &display, const Path &path, int motions, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> phase(0.0, 16.0);
+    Result result;
+    for (int i = 1; i <= motions; ++i) {
+        std::this_thread::sleep_for(
+            std::chrono::duration<double, std::milli>(40.0 + phase(random)));
+        const Point to = path.at(i);
+        const Point mid = path.middle(i);
+        const uint32_t before = display.pixel(mid.x, mid.y);
+        display.fake(XCB_MOTION_NOTIFY, 0, to.x, to.y);
+        display.sync();
+        const auto sent = Clock::now();
+        double latency = -1.0;
+        while (ms_since(sent) < TIMEOUT_MS) {
+            if (display.pixel(mid.x, mid.y) != before) {
+                latency = ms_since(sent);
+                break;
+            }
+        }
+        if (latency < 0)
+            ++result.lost;
+        else
+            result.latencies.push_back(latency);
+    }
+    return result;
+}
+
+// A motion sent and not yet seen on screen.
+struct Pending
+{
+    Point middle;
+    uint32_t before;
+    Clock::time_point sent;
+    double latency = -1.0;
+};
+
+// Reads the rows that the pending motions' middles lie on, one request for
+// each row, and takes off the front the motions that showed or timed out.
+void look(Display &display, std::deque<Pending> &pending, Result &result)
+{
+    std::vector<int> ys;
+    for (const Pending &p : pending)
+        if (p.latency < 0 && std::find(ys.begin(), ys.end(), p.middle.y) == ys.end())
+            ys.push_back(p.middle.y);
+    for (int y : ys) {
+        int left = std::numeric_limits<int>::max();
+        int right = std::numeric_limits<int>::min();
+        for (const Pending &p : pending) {
+            if (p.latency < 0 && p.middle.y == y) {
+                left = std::min(left, p.middle.x);
+                right = std::max(right, p.middle.x);
+            }
+        }
+        const std::vector<uint32_t> pixels = display.row(left, right, y);
+        const auto seen = Clock::now();
+        for (Pending &p : pending)
+            if (p.latency < 0 && p.middle.y == y && pixels[size_t(p.middle.x - left)] != p.before)
+                p.latency = std::chrono::duration<double, std::milli>(seen - p.sent).count();
+    }
+    while (!pending.empty()) {
+        const Pending &p = pending.front();
+        if (p.latency >= 0)
+            result.latencies.push_back(p.latency);
+        else if (ms_since(p.sent) > TIMEOUT_MS)
+            ++result.lost;
+        else
+            break;
+        pending.pop_front();
+    }
+}
+
+// Motions at a fixed rate; in between, the screen is read for the ones sent.
+Result stream(Display &display, const Path &path, int motions, double rate, bool send_only)
+{
+    Result result;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    // What the middles show before the drag gets there.
+    std::vector<uint32_t> before(size_t(motions) + 1, 0);
+    if (!send_only) {
+        for (int i = 1; i <= motions; ++i) {
+            const Point mid = path.middle(i);
+            before[size_t(i)] = display.pixel(mid.x, mid.y);
+        }
+    }
+    std::deque<Pending> pending;
+    auto next = Clock::now();
+    Clock::time_point first_sent;
+    Clock::time_point last_sent;
+    int sent = 0;
+    while (sent < motions || !pending.empty()) {
+        if (sent < motions && Clock::now() >= next) {
+            ++sent;
+            const Point to = path.at(sent);
+            display.fake(XCB_MOTION_NOTIFY, 0, to.x, to.y);
+            display.sync();
+            last_sent = Clock::now();
+            if (sent == 1)
+                first_sent = last_sent;
+            if (!send_only)
+                pending.push_back({path.middle(sent), before[size_t(sent)], last_sent});
+            next += period;
+            continue;
+        }
+        if (pending.empty()) {
+            std::this_thread::sleep_until(next);
+            continue;
+        }
+        look(display, pending, result);
+        const auto pause = Clock::now() + POLL_PAUSE;
+        std::this_thread::sleep_until(sent < motions ? std::min(next, pause) : pause);
+    }
+    const double seconds = std::chrono::duration<double>(last_sent - first_sent).count();
+    result.rate = seconds > 0.0 ? (motions - 1) / seconds : 0.0;
+    return result;
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: inklatency [--rate HZ [--send-only]] X Y WIDTH HEIGHT MOTIONS [SEED]\n");
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: inklatency X Y WIDTH MOTIONS [SEED]\n");
-        return 2;
+    double rate = 0.0;
+    bool send_only = false;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--rate" && i + 1 < argc)
+            rate = std::atof(argv[++i]);
+        else if (arg == "--send-only")
+            send_only = true;
+        else
+            args.push_back(arg);
     }
-    const int left = std::atoi(argv[1]);
-    const int top = std::atoi(argv[2]);
-    const int width = std::atoi(argv[3]);
-    const int motions = std::atoi(argv[4]);
-    std::mt19937 random(argc > 5 ? unsigned(std::atoi(argv[5])) : 1u);
-    std::uniform_real_distribution<double> phase(0.0, 16.0);
+    if (args.size() < 5 || (send_only && rate <= 0.0))
+        return usage();
+    const Path path{
+        {std::stoi(args[0]), std::stoi(args[1])}, std::stoi(args[2]), std::stoi(args[3])};
+    const int motions = std::stoi(args[4]);
+    const unsigned seed = args.size() > 5 ? unsigned(std::stoul(args[5])) : 1u;
 
     int screen_number = 0;
     Display display{xcb_connect(nullptr, &screen_number), 0};
@@ -87,56 +281,30 @@ int main(int argc, char **argv)
     }
     display.root = xcb_setup_roots_iterator(xcb_get_setup(display.connection)).data->root;
 
-    int x = left;
-    int y = top;
-    display.fake(XCB_MOTION_NOTIFY, 0, x, y);
+    const Point start = path.at(0);
+    display.fake(XCB_MOTION_NOTIFY, 0, start.x, start.y);
     display.fake(XCB_BUTTON_PRESS, 1);
     display.sync();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    std::vector<double> latencies;
-    int lost = 0;
-    for (int i = 0; i < motions; ++i) {
-        // Let the last paint settle, then come at a random point of a frame.
-        std::this_thread::sleep_for(
-            std::chrono::duration<double, std::milli>(40.0 + phase(random)));
-        int nx = x + STEP;
-        int ny = y;
-        if (nx > left + width) {
-            nx = left;
-            ny = y + ROW_GAP;
-        }
-        const int mid_x = (x + nx) / 2;
-        const int mid_y = (y + ny) / 2;
-        const uint32_t before = display.pixel(mid_x, mid_y);
-        display.fake(XCB_MOTION_NOTIFY, 0, nx, ny);
-        display.sync();
-        const auto sent = Clock::now();
-        double latency = -1.0;
-        while (ms_since(sent) < TIMEOUT_MS) {
-            if (display.pixel(mid_x, mid_y) != before) {
-                latency = ms_since(sent);
-                break;
-            }
-        }
-        if (latency < 0)
-            ++lost;
-        else
-            latencies.push_back(latency);
-        x = nx;
-        y = ny;
-    }
+    const Result result = rate > 0.0 ? stream(display, path, motions, rate, send_only)
+                                     : single_motions(display, path, motions, seed);
     display.fake(XCB_BUTTON_RELEASE, 1);
     display.sync();
     xcb_disconnect(display.connection);
 
+    if (send_only) {
+        std::printf("%d %.1f\n", motions, result.rate);
+        return 0;
+    }
+    std::vector<double> latencies = result.latencies;
     if (latencies.empty()) {
-        std::printf("- - - 0 %d\n", lost);
+        std::printf("- - - 0 %d %.1f\n", result.lost, result.rate);
         return 1;
     }
     std::sort(latencies.begin(), latencies.end());
     auto at = [&](double q) { return latencies[size_t(q * double(latencies.size() - 1) + 0.5)]; };
-    std::printf("%.2f %.2f %.2f %zu %d\n", at(0.5), at(0.9), latencies.back(), latencies.size(),
-                lost);
+    std::printf("%.2f %.2f %.2f %zu %d %.1f\n", at(0.5), at(0.9), latencies.back(),
+                latencies.size(), result.lost, result.rate);
     return 0;
 }

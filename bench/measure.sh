@@ -3,19 +3,23 @@
 #   measure.sh VELLIMARK WIDTH HEIGHT SCENARIO MODE
 # SCENARIO: idle, laser (a laser drag all along), fading (200 quick strokes,
 # then holding and fading) or burst (a freehand drag of 2,000 motions sent as
-# fast as they go, faster than any mouse): prints seconds, CPU seconds of the
-# program and of the X server in that time, and the number of paints.
+# fast as they go, faster than any mouse), drag125 or drag500 (a freehand drag
+# whose motions come 125 or 500 times a second, as from a mouse that reports
+# at that rate, 16 pixels apart): prints seconds, CPU seconds of the program
+# and of the X server in that time, and the number of paints ("-" for the peer).
 # ink: the latency of a freehand drag (see inklatency.cpp); ink_crowded: the
-# same with 1,000 strokes on screen. Prints median, 90th percentile and worst
-# in milliseconds, the number of motions timed and of those never seen.
+# same with 1,000 strokes on screen; stream125, stream250, stream500: the
+# latency of each motion of a drag at 125, 250 or 500 motions a second, for
+# 2 s. Prints median, 90th percentile and worst in milliseconds, the number of
+# motions timed and of those never seen, and the rate the stream reached.
 # wakeups_holding (fading on, a shape holding) and wakeups_still (fading off):
 # the idle program for the measured time. Prints wake-ups a second (voluntary
 # context switches of all its threads), and CPU in % of a core of the program
 # and of the X server.
 # MODE: incremental, whole (every request repaints the whole canvas) or peer
-# (the gromit-mpx annotation program instead of this one; ink and wakeups only).
-# Needs E2E_TOOLS, the build's tests/e2e folder (for xclose), and for ink
-# INKLATENCY, the probe.
+# (the gromit-mpx annotation program instead of this one; not for idle, laser,
+# fading and burst). Needs E2E_TOOLS, the build's tests/e2e folder (for
+# xclose), and for ink, stream and drag INKLATENCY, the probe.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 
 WIDTH=$2
@@ -73,7 +77,7 @@ mkdir -p "$WORK/app"
 case $SCENARIO in
 laser) printf '[General]\ntool=laser\n' >"$WORK/app/Vellimark_einstellungen.ini" ;;
 wakeups_holding) printf '[General]\ntool=freehand\nfade=15\n' >"$WORK/app/Vellimark_einstellungen.ini" ;;
-ink* | wakeups_still)
+ink* | stream* | wakeups_still)
     printf '[General]\ntool=freehand\nfade_enabled=false\n' >"$WORK/app/Vellimark_einstellungen.ini"
     ;;
 *) printf '[General]\ntool=freehand\n' >"$WORK/app/Vellimark_einstellungen.ini" ;;
@@ -91,7 +95,12 @@ case $SCENARIO in
 ink | ink_crowded)
     [ "$SCENARIO" = ink_crowded ] && draw_crowd && sleep 2
     # Clear of the toolbar at the top centre.
-    "$INKLATENCY" 100 200 $((WIDTH - 300)) 60 "$WIDTH"
+    "$INKLATENCY" 100 200 $((WIDTH - 300)) $((HEIGHT - 400)) 60 "$WIDTH"
+    exit
+    ;;
+stream*)
+    rate=${SCENARIO#stream}
+    "$INKLATENCY" --rate "$rate" 100 200 $((WIDTH - 300)) $((HEIGHT - 400)) $((2 * rate))
     exit
     ;;
 wakeups_*)
@@ -149,6 +158,11 @@ burst)
     xdotool mousemove 100 "$cy" mousedown 1 "${moves[@]}" mouseup 1
     sleep 0.1 # the last tick
     ;;
+drag*)
+    rate=${SCENARIO#drag}
+    "$INKLATENCY" --rate "$rate" --send-only 100 200 $((WIDTH - 300)) $((HEIGHT - 400)) \
+        $((SECONDS_MEASURED * rate)) >/dev/null
+    ;;
 fading)
     xdotool "${moves[@]}"
     remaining=$(calc "$SECONDS_MEASURED - ($(now) - $start)")
@@ -158,6 +172,11 @@ esac
 elapsed=$(calc "$(now) - $start")
 app_after=$(cpu_seconds "$APP_PID")
 x_after=$(cpu_seconds "$XSERVER_PID")
+if [ "$MODE" = peer ]; then
+    printf '%s %s %s -\n' "$elapsed" "$(calc "$app_after - $app_before")" \
+        "$(calc "$x_after - $x_before")"
+    exit
+fi
 
 # A close request ends the program, which then prints its paint count.
 ended=false

@@ -1,26 +1,48 @@
 #!/usr/bin/env bash
 # Measures the canvas's painting: first the cost of paints into an image, then
 # the whole program for 10 s under a virtual X server with a compositor, with
-# repaints of only what changed against forced whole-canvas repaints.
-#   bash bench/run.sh [BUILD_DIR]
+# repaints of only what changed against forced whole-canvas repaints, drags at
+# a mouse's rates, the latency of ink and the idle program beside gromit-mpx.
+#   bash bench/run.sh [BUILD_DIR [SECTION...]]
+# SECTION: paint, program, drag, latency, stream or idle; all when none is given.
+# BASELINE=VELLIMARK, another build of the program, is measured beside this
+# one in the drag and stream sections (as "baseline").
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
+shift || true
+SECTIONS=("$@")
+[ ${#SECTIONS[@]} -gt 0 ] || SECTIONS=(paint program drag latency stream idle)
 source "$ROOT/scripts/packages.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" "${BENCHMARK_PACKAGES[@]}"
 cmake -S "$ROOT" -B "$BUILD" -DVELLIMARK_TESTS=ON -DVELLIMARK_BENCHMARK=ON >/dev/null
 cmake --build "$BUILD" -j2 --target paint_bench inklatency vellimark xclose >/dev/null
 
+wanted() { [[ " ${SECTIONS[*]} " == *" $1 "* ]]; }
+export E2E_TOOLS=$BUILD/tests/e2e
+export INKLATENCY=$BUILD/bench/inklatency
+percent() { awk "BEGIN { printf \"%.1f\", 100 * $1 / $2 }"; }
+ratio() { awk "BEGIN { if ($2 > 0) printf \"%.3f\", $1 / $2; else printf \"-\" }"; }
+program_name() { [ "$1" = peer ] && echo gromit-mpx || echo vellimark; }
+echo "Load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The programs of the drag and stream rows: this build, the baseline, the peer.
+compared=("this incremental")
+[ -n "${BASELINE:-}" ] && compared+=("baseline incremental")
+compared+=("peer peer")
+binary_of() { [ "$1" = baseline ] && echo "$BASELINE" || echo "$BUILD/src/vellimark"; }
+
+if wanted paint; then
+echo
 echo "== Paints into an image (offscreen) =="
 "$BUILD/bench/paint_bench" --benchmark_min_time=0.3 2>/dev/null
+fi
 
+if wanted program; then
 echo
 echo "== The program under Xvfb with a compositor, 10 s each (the burst: as long as its motions take) =="
 echo "CPU in % of one core; ratio = repainting what changed / repainting everything"
-export E2E_TOOLS=$BUILD/tests/e2e
-percent() { awk "BEGIN { printf \"%.1f\", 100 * $1 / $2 }"; }
-ratio() { awk "BEGIN { if ($2 > 0) printf \"%.3f\", $1 / $2; else printf \"-\" }"; }
 for size in 1920x1080 3840x2160; do
     for scenario in idle laser fading burst; do
         if ! inc=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" "${size%x*}" \
@@ -41,12 +63,35 @@ for size in 1920x1080 3840x2160; do
     done
 done
 
+fi
+
+if wanted drag; then
 echo
-echo "== Ink latency and idle wake-ups, this program beside gromit-mpx, in the same run =="
+echo "== A freehand drag at a mouse's rate, 10 s, 1920x1080, beside gromit-mpx =="
+echo "CPU in % of one core; paints a second (not counted for gromit-mpx)"
+for scenario in drag125 drag500; do
+    for entry in "${compared[@]}"; do
+        read -r who mode <<<"$entry"
+        if ! result=$(bash "$ROOT/bench/measure.sh" "$(binary_of "$who")" 1920 1080 $scenario \
+            $mode); then
+            echo "$scenario $who: measurement failed"
+            continue
+        fi
+        read -r seconds app x paints <<<"$result"
+        printf '%-8s %-10s program %5s%%, X server %5s%%, together %5s%%, paints/s %s\n' \
+            "$scenario" "$([ "$who" = this ] && echo vellimark || echo "$who")" \
+            "$(percent "$app" "$seconds")" "$(percent "$x" "$seconds")" \
+            "$(percent "($app + $x)" "$seconds")" \
+            "$([ "$paints" = - ] && echo - || awk "BEGIN { printf \"%.1f\", $paints / $seconds }")"
+    done
+done
+fi
+
+if wanted latency; then
+echo
+echo "== Ink latency, this program beside gromit-mpx, in the same run =="
 echo "ms from a pointer motion to its ink on screen (median / 90th percentile / worst of"
-echo "60 motions at random phases of 16 ms; fading off); wake-ups a second when idle"
-export INKLATENCY=$BUILD/bench/inklatency
-program_name() { [ "$1" = peer ] && echo gromit-mpx || echo vellimark; }
+echo "60 motions at random phases of 16 ms; fading off)"
 for size in 1920x1080 3840x2160; do
     for scenario in ink ink_crowded; do
         for mode in incremental peer; do
@@ -55,12 +100,38 @@ for size in 1920x1080 3840x2160; do
                 echo "$size $scenario $(program_name $mode): measurement failed"
                 continue
             fi
-            read -r median p90 worst count lost <<<"$result"
+            read -r median p90 worst count lost _ <<<"$result"
             printf '%-9s %-11s %-10s %6s / %6s / %6s ms (%s motions, %s not seen)\n' "$size" \
                 "$scenario" "$(program_name $mode)" "$median" "$p90" "$worst" "$count" "$lost"
         done
     done
 done
+fi
+
+if wanted stream; then
+echo
+echo "== Ink latency while the pointer streams, 1920x1080, beside gromit-mpx =="
+echo "ms from each motion of a 2 s drag at a fixed rate to its ink on screen"
+echo "(median / 90th percentile / worst; fading off)"
+for scenario in stream125 stream250 stream500; do
+    for entry in "${compared[@]}"; do
+        read -r who mode <<<"$entry"
+        if ! result=$(bash "$ROOT/bench/measure.sh" "$(binary_of "$who")" 1920 1080 $scenario \
+            $mode); then
+            echo "$scenario $who: measurement failed"
+            continue
+        fi
+        read -r median p90 worst count lost rate <<<"$result"
+        printf '%-10s %-10s %6s / %6s / %6s ms (%s motions, %s not seen, %s a second)\n' \
+            "$scenario" "$([ "$who" = this ] && echo vellimark || echo "$who")" "$median" "$p90" \
+            "$worst" "$count" "$lost" "$rate"
+    done
+done
+fi
+
+if wanted idle; then
+echo
+echo "== Idle wake-ups a second, this program beside gromit-mpx, in the same run =="
 for scenario in wakeups_holding wakeups_still; do
     for mode in incremental peer; do
         if ! result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" 1920 1080 $scenario \
@@ -73,3 +144,6 @@ for scenario in wakeups_holding wakeups_still; do
             "$scenario" "$(program_name $mode)" "$rate" "$app_cpu" "$x_cpu"
     done
 done
+fi
+echo
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

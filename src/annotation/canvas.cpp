@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,6 +29,18 @@ bool env_flag(const char *name)
     return qEnvironmentVariableIntValue(name) != 0;
 }
 
+// Whole milliseconds, the timer's unit, rounded up or down; the tolerance
+// keeps the last bits of a difference of two clock readings from counting.
+int ms_up(double seconds)
+{
+    return std::max(0, int(std::ceil(seconds * 1000.0 - 1e-6)));
+}
+
+int ms_down(double seconds)
+{
+    return int(std::floor(seconds * 1000.0 + 1e-6));
+}
+
 } // namespace
 
 Canvas::Canvas(QWidget *parent)
@@ -37,6 +50,10 @@ Canvas::Canvas(QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     _tracker.always_whole = env_flag("VELLIMARK_FULL_REPAINT");
     _report_paints = env_flag("VELLIMARK_PAINT_COUNT");
+    refresh_rate = [this] {
+        const QScreen *on = screen();
+        return on ? on->refreshRate() : 0.0;
+    };
     timer = new QTimer(this);
     timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, &Canvas::_tick);
@@ -154,13 +171,21 @@ CanvasScene Canvas::_scene() const
 
 // Asks for the area that input changed, so that ink shows in the same turn
 // of the event loop; the toolkit merges the requests into one paint. Input
-// that comes within a frame of the last paint is left to the next tick, which
-// repaints all that changed since: a fast mouse causes no more paints than a
-// screen shows.
+// that comes within one refresh of the screen after the last paint waits for
+// the end of that refresh, when a tick repaints all that changed since: a fast
+// mouse causes no more paints than the screen shows, and no motion waits
+// longer than one refresh. The tick is aimed at that end, not left to a
+// running tick whose phase has nothing to do with the motion; a tick that was
+// due sooner waits with it. A wait shorter than the timer's millisecond is not
+// made: the timer would fire up to a millisecond after the refresh, and a
+// mouse whose motions come in step with the refreshes would then wait a whole
+// one every other time.
 void Canvas::_repaint_input(const QRect &added)
 {
-    if (clock() - _last_paint < RepaintTracker::FRAME_SECONDS && isVisible()) {
-        _run_every_frame();
+    const double wait = _last_paint + _input_gap() - clock();
+    if (ms_down(wait) > 0 && isVisible()) {
+        timer->setSingleShot(true);
+        timer->start(ms_up(wait));
         return;
     }
     if (_tracker.always_whole) {
@@ -174,6 +199,11 @@ void Canvas::_repaint_input(const QRect &added)
         update(region); // the paint plans the next tick
     else if (isVisible())
         _run_every_frame(); // what changed lies off the canvas; the next tick plans on
+}
+
+double Canvas::_input_gap() const
+{
+    return RepaintTracker::input_gap(refresh_rate ? refresh_rate() : 0.0);
 }
 
 void Canvas::update()

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -22,7 +23,8 @@ class QTimer;
 // at its next event or paint.
 //
 // Input asks at once for a repaint of the area it changed, unless the last
-// paint is less than a frame old; then the next tick paints it. The timer runs
+// paint is less than one refresh of the screen old (at most a frame); then the
+// timer fires when that refresh is over and paints it. The timer runs
 // only while something changes without input (a drag, the laser trail, a
 // fading shape); otherwise it waits for the next shape to start fading, or
 // stops. Each tick repaints only the area that would look different. Many
@@ -55,6 +57,8 @@ public:
     QTimer *timer = nullptr;
 
     MonotonicClock clock = steady_seconds;
+    // Refresh rate in Hz of the screen the canvas is on; 0 when it is unknown.
+    std::function<double()> refresh_rate;
 
     // Moves everything drawn, the shape under construction and the laser trail
     // by the offset, so that they keep their place on the desktop when the
@@ -92,6 +96,7 @@ private:
     bool _stroke_visible() const;
     CanvasScene _scene() const;
     void _repaint_input(const QRect &added = {});
+    double _input_gap() const;
     void _tick();
     void _schedule(double now);
     void _run_every_frame();

@@ -105,6 +105,11 @@ struct RepaintTracker::Pass
     QRect canvas;
 };
 
+double RepaintTracker::input_gap(double refresh_rate)
+{
+    return refresh_rate > 0.0 ? std::min(FRAME_SECONDS, 1.0 / refresh_rate) : FRAME_SECONDS;
+}
+
 QRegion RepaintTracker::to_repaint(const CanvasScene &scene, double now)
 {
     if (always_whole || _settings_changed(scene))

@@ -49,6 +49,10 @@ class RepaintTracker
 public:
     // Time between two frames while something moves, in seconds.
     static constexpr double FRAME_SECONDS = 0.016;
+    // The shortest time between two paints of input, in seconds: one refresh
+    // of a screen of `refresh_rate` Hz, at most a frame. A rate of 0 or less
+    // means unknown.
+    static double input_gap(double refresh_rate);
     // A request with more rectangles than this, or covering more than half of
     // the canvas, asks for the whole canvas: painting that costs less than
     // tracking it further.

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -150,6 +151,37 @@ private:
     bool _rendering = false;
 };
 
+// When the canvas's timer fires next on the test's clock, followed from its
+// state after each event. The canvas sets a single shot when it ticks or
+// paints, or, after input within a refresh of the last paint, aims one at the
+// end of that refresh; it leaves a repeating timer alone once it runs.
+struct TimerWatch
+{
+    double due = std::numeric_limits<double>::infinity();
+
+    void follow(const QTimer *timer, double now, bool rescheduled)
+    {
+        const double interval = timer->interval() / 1000.0;
+        if (!timer->isActive())
+            due = std::numeric_limits<double>::infinity();
+        else if (!timer->isSingleShot())
+            due = repeating ? due : now + interval;
+        else if (rescheduled || repeating)
+            due = now + interval;
+        else
+            due = std::min(due, now + interval); // aimed again at the same moment
+        repeating = timer->isActive() && !timer->isSingleShot();
+    }
+    void fired(const QTimer *timer)
+    {
+        if (repeating)
+            due += timer->interval() / 1000.0;
+    }
+
+private:
+    bool repeating = false;
+};
+
 // Two canvases fed the same input and field writes on one clock: a shown one
 // whose frames land on `screen` as the toolkit asks for them, and a hidden one
 // painted whole for every comparison. The clock moves from one moment of the
@@ -189,7 +221,7 @@ struct Twin
     // Input and field writes; writers ask for a repaint, as the toolbar does.
     void input(std::function<void(Canvas &)> event)
     {
-        if (random() % 3 == 0 && due < std::numeric_limits<double>::infinity()) {
+        if (random() % 3 == 0 && watch.due < std::numeric_limits<double>::infinity()) {
             late.push_back(event);
             return;
         }
@@ -223,18 +255,17 @@ struct Twin
         if (!failure.isEmpty())
             return;
         const double frame = now + RepaintTracker::FRAME_SECONDS;
-        if (due > frame + 0.0005) {
+        if (watch.due > frame + 0.0005) {
             now = frame;
             for (const auto &event : std::exchange(late, {}))
                 both(event);
             settle(false);
             return;
         }
-        now = std::max(now, due);
+        now = std::max(now, watch.due);
         ++ticks;
         QMetaObject::invokeMethod(incremental.timer, "timeout");
-        if (!incremental.timer->isSingleShot())
-            due += RepaintTracker::FRAME_SECONDS;
+        watch.fired(incremental.timer);
         now += paint_delay;
         for (const auto &event : std::exchange(late, {}))
             both(event);
@@ -244,9 +275,8 @@ struct Twin
     bool timer_sleeps() const { return !incremental.timer->isActive(); }
 
 private:
-    // When the shown canvas's timer fires next, on the test's clock.
-    double due = std::numeric_limits<double>::infinity();
-    bool repeating = false;
+    // When the shown canvas's timer fires next.
+    TimerWatch watch;
     std::vector<std::function<void(Canvas &)>> late;
 
     void settle(bool ticked)
@@ -255,26 +285,10 @@ private:
         QCoreApplication::sendPostedEvents();
         incremental.flush();
         const bool painted = incremental.painted != before;
-        follow_timer(ticked || painted);
-        // Input within a frame of the last paint waits for the next tick.
+        watch.follow(incremental.timer, now, ticked || painted);
+        // Input within a refresh of the last paint waits for the timer.
         if (ticked || painted)
             compare(painted);
-    }
-
-    // The canvas sets a single shot only when it ticks or paints, and leaves
-    // a repeating timer alone once it runs.
-    void follow_timer(bool rescheduled)
-    {
-        const QTimer *timer = incremental.timer;
-        if (!timer->isActive()) {
-            due = std::numeric_limits<double>::infinity();
-        } else if (!timer->isSingleShot()) {
-            if (!repeating)
-                due = now + timer->interval() / 1000.0;
-        } else if (rescheduled) {
-            due = now + timer->interval() / 1000.0;
-        }
-        repeating = timer->isActive() && !timer->isSingleShot();
     }
 
     // The lists are compared only after a paint: what a tick drops without

@@ -21,6 +21,8 @@ private slots:
     void input_is_painted_at_once();
     void a_fast_mouse_paints_once_a_frame_data();
     void a_fast_mouse_paints_once_a_frame();
+    void a_motion_waits_at_most_one_refresh_data();
+    void a_motion_waits_at_most_one_refresh();
     void input_between_a_tick_and_its_paint_is_painted_whole();
     void what_lies_off_the_canvas_is_dropped_on_time_data();
     void what_lies_off_the_canvas_is_dropped_on_time();
@@ -56,6 +58,9 @@ struct Shown
 {
     double now = 100.0;
     ScreenCanvas canvas;
+    TimerWatch watch;
+    // When the toolkit last delivered a paint, on the test's clock.
+    double painted_at = -1.0;
 
     explicit Shown(const QVector<Shape> &shapes = {})
     {
@@ -67,17 +72,30 @@ struct Shown
         settle();
     }
     // Delivers the paints that the toolkit has been asked for.
-    QVector<QRegion> settle()
+    QVector<QRegion> settle(bool ticked = false)
     {
         QCoreApplication::sendPostedEvents();
         const QVector<QRegion> paints = canvas.paints;
         canvas.flush();
+        watch.follow(canvas.timer, now, ticked || !paints.isEmpty());
+        if (!paints.isEmpty())
+            painted_at = now;
         return paints;
     }
     QVector<QRegion> tick()
     {
         QMetaObject::invokeMethod(canvas.timer, "timeout");
-        return settle();
+        watch.fired(canvas.timer);
+        return settle(true);
+    }
+    // Moves the clock on to `time`, firing the timer whenever it is due.
+    void run_until(double time)
+    {
+        for (int ticks = 0; watch.due <= time && ticks < 1000; ++ticks) {
+            now = watch.due;
+            tick();
+        }
+        now = time;
     }
 };
 
@@ -221,6 +239,51 @@ void TestCanvasRepaints::a_fast_mouse_paints_once_a_frame()
     QVERIFY(s.canvas.timer->isActive());
     s.now += 0.001;
     QCOMPARE(s.tick().size(), 1);
+    QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
+}
+
+void TestCanvasRepaints::a_motion_waits_at_most_one_refresh_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("gap");
+    QTest::newRow("60 Hz: 16 ms") << 60.0 << 0.016;
+    QTest::newRow("120 Hz: 8.3 ms") << 120.0 << 1.0 / 120.0;
+    QTest::newRow("144 Hz: 6.9 ms") << 144.0 << 1.0 / 144.0;
+    QTest::newRow("30 Hz: capped at 16 ms") << 30.0 << 0.016;
+    QTest::newRow("rate unknown: 16 ms") << 0.0 << 0.016;
+}
+
+// The shortest gap between paints of input is one refresh of the screen, at
+// most 16 ms. A motion within it shows when it ends, measured from the last
+// paint, whatever the phase of the tick that runs during a drag; a motion
+// less than the timer's millisecond before its end shows at once.
+void TestCanvasRepaints::a_motion_waits_at_most_one_refresh()
+{
+    QFETCH(double, rate);
+    QFETCH(double, gap);
+    const QRgb ink = qRgb(0xff, 0x3b, 0x30);
+    Shown s;
+    s.canvas.refresh_rate = [rate] { return rate; };
+    s.now += 0.016;
+    press(s.canvas, {100, 100});
+    QCOMPARE(s.settle().size(), 1);
+    s.run_until(s.now + 0.026); // out of step with the drag's tick
+    drag_to(s.canvas, {140, 100});
+    QCOMPARE(s.settle().size(), 1);
+    const double painted = s.painted_at;
+
+    s.run_until(painted + gap / 2);
+    drag_to(s.canvas, {180, 100});
+    QVERIFY(s.settle().isEmpty());
+    s.run_until(painted + gap - 0.0005);
+    QVERIFY(s.canvas.screen.pixel(160, 100) != ink);
+    s.run_until(painted + gap + 0.001); // the timer counts whole milliseconds
+    QCOMPARE(s.canvas.screen.pixel(160, 100), ink);
+
+    s.run_until(s.painted_at + gap - 0.0005);
+    drag_to(s.canvas, {220, 100});
+    QCOMPARE(s.settle().size(), 1);
+    QCOMPARE(s.canvas.screen.pixel(200, 100), ink);
     QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
 }
 
