@@ -8,6 +8,7 @@
 #include "shell/compositornotice.h"
 #include "shell/overlay.h"
 #include "shell/platformchoice.h"
+#include "shell/quitsignals.h"
 #include "shell/temporaryenvironment.h"
 #include "wayland/overlayplatform.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
 
     SessionBus::decide();
     QApplication app(application_arguments.count, application_arguments.pointers.data());
+    const QuitSignals quit_signals;
     toolkit_environment.restore();
     QApplication::setApplicationName(APP_NAME);
     QApplication::setApplicationVersion(APP_VERSION);
