@@ -19,17 +19,15 @@ OBJECT=(org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark
 
 settings() { echo "$APP_DIR/Vellimark_einstellungen.ini"; }
 
-quit_app()
+end_app()
 {
-    xdotool key ctrl+alt+q
+    kill -TERM "$APP_PID"
     wait_exit 5
     [ "$APP_RC" = 0 ] || fail "exit code $APP_RC"
 }
 
 notices() { grep -c "^$NOTICE" "$WORK/app/stdout" || true; }
 _notices_are() { [ "$(notices)" = "$1" ]; }
-
-wait_for_notices() { wait_until 5 _notices_are "$1" || fail "$(notices) failed-write notices, expected $1"; }
 
 # expect_reason NUMBER REASON: the failed-write notice of that number names the reason.
 expect_reason()
@@ -38,12 +36,32 @@ expect_reason()
         fail "notice $1 does not say '$2'"
 }
 
+# press_until KEYS CHECK...: presses a hotkey until the check passes, since a press
+# that comes while the program takes its grabs again (after a keyboard mapping
+# change, which xdotool may cause) is lost; for hotkeys that change nothing more
+# when pressed again.
+press_until()
+{
+    local keys=$1 attempt
+    shift
+    for attempt in 1 2 3 4 5; do
+        xdotool key "$keys"
+        wait_until 1 "$@" && return 0
+    done
+    return 1
+}
+
 # no_new_files_left: nothing but the settings file and the program's own files
 # beside it.
 no_new_files_left()
 {
     ! ls -A "$APP_DIR" | grep -q '\.tmp$' || fail "left beside the file: $(ls -A "$APP_DIR")"
 }
+
+# select_tool NAME: the SelectTool call, made again while the program has not yet
+# put its actions on the bus.
+_select_tool() { busctl --user call "${OBJECT[@]}" SelectTool s "$1" >/dev/null 2>"$WORK/busctl.err"; }
+select_tool() { wait_until 5 _select_tool "$1" || fail "SelectTool $1: $(cat "$WORK/busctl.err")"; }
 
 start_x 1024 768
 start_compositor
@@ -66,8 +84,7 @@ if [ "$(id -u)" = 0 ]; then
     dd if=/dev/zero of="$APP_DIR/filler" bs=4096 2>/dev/null || true
     [ "$(df --output=avail "$APP_DIR" | tail -n 1 | tr -d ' ')" = 0 ] || fail "the disk is not full"
 
-    xdotool key ctrl+alt+f
-    wait_for_notices 1
+    press_until ctrl+alt+f _notices_are 1 || fail "$(notices) failed-write notices, expected 1"
     cmp -s "$(settings)" "$WORK/before.ini" ||
         fail "the settings file changed on the full disk: $(stat -c %s "$(settings)") bytes"
     expect_reason 1 "kein Platz auf dem Datenträger"
@@ -75,8 +92,7 @@ if [ "$(id -u)" = 0 ]; then
 
     # Room again: the next change writes the one that failed as well.
     rm "$APP_DIR/filler"
-    xdotool key ctrl+alt+plus
-    wait_for_ini width 6
+    press_until ctrl+alt+2 _ini_is color '#ffcc00' || fail "color is '$(ini_value color)'"
     [ "$(ini_value tool)" = freehand ] || fail "the change of the failed write was lost: $(ini)"
     [ "$(grep -c '^note' "$(settings)")" = 300 ] || fail "lines were lost: $(ini)"
     [ "$(ini_value radius)" = 30 ] || fail "radius is '$(ini_value radius)'"
@@ -84,11 +100,11 @@ if [ "$(id -u)" = 0 ]; then
     # A read-only file system: a notice of its own, the file as it was.
     cp "$(settings)" "$WORK/before.ini"
     mount -o remount,ro "$APP_DIR"
-    xdotool key ctrl+alt+r
-    wait_for_notices 2
+    press_until ctrl+alt+r _notices_are 2 ||
+        fail "$(notices) failed-write notices, expected 2; tool is '$(ini_value tool)'"
     cmp -s "$(settings)" "$WORK/before.ini" || fail "the settings file changed on a read-only disk"
     expect_reason 2 "das Dateisystem ist schreibgeschützt"
-    quit_app
+    end_app
     umount "$APP_DIR"
     APP_DIR="$WORK/app"
 else
@@ -99,15 +115,14 @@ fi
 mkdir -p "$APP_DIR"
 printf '[General]\nwidth=5\n' >"$(settings)"
 start_app
-xdotool key ctrl+alt+plus
-wait_for_ini width 6
+press_until ctrl+alt+p _ini_is tool arrow || fail "tool is '$(ini_value tool)', expected arrow"
 printf 'radius=40\n' >>"$(settings)"
-sed -i 's/^width=6$/width=9/' "$(settings)"
-xdotool key ctrl+alt+k
-wait_for_ini tool circle
+sed -i 's/^tool=arrow$/tool=laser/' "$(settings)"
+press_until ctrl+alt+2 _ini_is color '#ffcc00' || fail "color is '$(ini_value color)'"
 [ "$(ini_value radius)" = 40 ] || fail "the line added by hand was lost: $(ini)"
-[ "$(ini_value width)" = 9 ] || fail "the width set by hand was undone: $(ini)"
-quit_app
+[ "$(ini_value tool)" = laser ] || fail "the tool set by hand was undone: $(ini)"
+[ "$(ini_value width)" = 5 ] || fail "width is '$(ini_value width)'"
+end_app
 
 # --- Two copies on two displays share the file: neither undoes the other.
 printf '[General]\nwidth=9\n' >"$(settings)"
@@ -121,17 +136,19 @@ SECOND_PID=$!
 PIDS+=($SECOND_PID)
 timeout 10 xdotool search --sync --onlyvisible --classname vellimark >/dev/null ||
     fail "no overlay window of the second copy appeared"
-DISPLAY=$FIRST_DISPLAY xdotool key ctrl+alt+p
-wait_for_ini tool arrow
-DISPLAY=$SECOND_DISPLAY xdotool key ctrl+alt+minus
-wait_for_ini width 8
-DISPLAY=$FIRST_DISPLAY xdotool key ctrl+alt+v
-wait_for_ini fade_enabled false
-[ "$(ini_value width)" = 8 ] || fail "the second copy's width was undone: $(ini)"
-DISPLAY=$SECOND_DISPLAY xdotool key ctrl+alt+3
-wait_for_ini color '#34c759'
+# copy_changes DISPLAY KEYS KEY VALUE: a hotkey on that display's copy sets the key.
+copy_changes()
+{
+    DISPLAY=$1 press_until "$2" _ini_is "$3" "$4" || fail "$3 is '$(ini_value "$3")', expected $4"
+}
+copy_changes "$FIRST_DISPLAY" ctrl+alt+p tool arrow
+copy_changes "$SECOND_DISPLAY" ctrl+alt+3 color '#34c759'
 [ "$(ini_value tool)" = arrow ] || fail "the first copy's tool was undone: $(ini)"
-[ "$(ini_value fade_enabled)" = false ] || fail "the first copy's fading was undone: $(ini)"
+copy_changes "$FIRST_DISPLAY" ctrl+alt+l tool laser
+[ "$(ini_value color)" = '#34c759' ] || fail "the second copy's colour was undone: $(ini)"
+copy_changes "$SECOND_DISPLAY" ctrl+alt+4 color '#4f8cff'
+[ "$(ini_value tool)" = laser ] || fail "the first copy's tool was undone: $(ini)"
+[ "$(ini_value width)" = 9 ] || fail "width is '$(ini_value width)'"
 for APP_PID in $SECOND_PID $FIRST_PID; do
     kill -TERM "$APP_PID"
     wait_exit 5
@@ -146,7 +163,7 @@ for round in 1 2 3 4; do
     for signal in TERM INT HUP; do
         tool=${TOOLS[change++ % ${#TOOLS[@]}]}
         start_app
-        busctl --user call "${OBJECT[@]}" SelectTool s "$tool" || fail "busctl failed"
+        select_tool "$tool"
         kill -"$signal" "$APP_PID"
         wait_exit 5
         [ "$APP_RC" = 0 ] || fail "SIG$signal, round $round: exit code $APP_RC"
@@ -160,7 +177,7 @@ done
 for round in 1 2 3; do
     tool=${TOOLS[change++ % ${#TOOLS[@]}]}
     start_app
-    busctl --user call "${OBJECT[@]}" SelectTool s "$tool" || fail "busctl failed"
+    select_tool "$tool"
     sleep 0.5
     kill -KILL "$APP_PID"
     wait_exit 5 2>/dev/null # without the shell's word on the killed job
@@ -175,5 +192,5 @@ printf 'kept\n' >"$APP_DIR/.Vellimark_einstellungen.ini.notes"
 start_app
 no_new_files_left
 [ -f "$APP_DIR/.Vellimark_einstellungen.ini.notes" ] || fail "another file beside it was removed"
-quit_app
+end_app
 echo "settings saving: ok"
