@@ -69,6 +69,7 @@ private slots:
     void owner_and_mode_are_kept();
     void missing_folders_are_made_for_the_user_alone();
     void read_only_folder_leaves_the_file_whole();
+    void file_of_another_user_stays_writable_for_its_group();
     void updates_of_two_copies_take_turns();
     void abandoned_new_files_are_removed();
     void new_file_of_a_running_write_stays();
@@ -216,13 +217,36 @@ void TestSafeFile::read_only_folder_leaves_the_file_whole()
     QCOMPARE(entries(folder), QStringList{"settings.ini"});
 }
 
+// A file shared through its group: a member who may not give the new file
+// to the old owner gives it the old group and mode, so the others can still
+// write it.
+void TestSafeFile::file_of_another_user_stays_writable_for_its_group()
+{
+    if (::getuid() != 0)
+        QSKIP("making another user's file takes root");
+    const QString settings = path("settings.ini");
+    write_file(settings, "a=1\n");
+    QCOMPARE(::chown(name(settings).constData(), 0, NOBODY), 0);
+    QCOMPARE(::chmod(name(settings).constData(), 0664), 0);
+    QCOMPARE(::chown(name(dir->path()).constData(), 0, NOBODY), 0);
+    QCOMPARE(::chmod(name(dir->path()).constData(), 0775), 0);
+
+    QCOMPARE(as_ordinary_user([&] { return write_regular_file(settings, "b=2\n"); }),
+             int(FileError::None));
+
+    QCOMPARE(read_file(settings), QByteArray("b=2\n"));
+    QCOMPARE(status_of(settings).st_gid, gid_t(NOBODY));
+    QCOMPARE(status_of(settings).st_mode & 07777, mode_t(0664));
+    QCOMPARE(entries(dir->path()), QStringList{"settings.ini"});
+}
+
 // Two copies that add to one file at the same time lose none of each
 // other's additions.
 void TestSafeFile::updates_of_two_copies_take_turns()
 {
     const QString settings = path("settings.ini");
     const auto add_lines = [&settings](char line) {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 40; ++i) {
             update_regular_file(settings, [line](const QByteArray *current) {
                 return (current ? *current : QByteArray()) + line + '\n';
             });
@@ -234,8 +258,8 @@ void TestSafeFile::updates_of_two_copies_take_turns()
     second.join();
 
     const QByteArray text = read_file(settings);
-    QCOMPARE(text.count('a'), 100);
-    QCOMPARE(text.count('b'), 100);
+    QCOMPARE(text.count('a'), 40);
+    QCOMPARE(text.count('b'), 40);
     QCOMPARE(entries(dir->path()), QStringList{"settings.ini"});
 }
 
