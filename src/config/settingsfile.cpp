@@ -8,16 +8,44 @@
 
 #include <iostream>
 
+namespace {
+
+// What the notice of a failed write says happened.
+QString reason(FileError error)
+{
+    switch (error) {
+    case FileError::NotRegularFile:
+        return QStringLiteral("keine gewöhnliche Datei");
+    case FileError::TooLarge:
+        return QStringLiteral("die Datei ist zu groß");
+    case FileError::Unreadable:
+        return QStringLiteral("die Datei ist nicht lesbar");
+    case FileError::FileNotWritable:
+        return QStringLiteral("die Datei ist schreibgeschützt");
+    case FileError::FolderNotWritable:
+        return QStringLiteral("der Ordner ist schreibgeschützt");
+    case FileError::ReadOnlyFileSystem:
+        return QStringLiteral("das Dateisystem ist schreibgeschützt");
+    case FileError::NoSpace:
+        return QStringLiteral("kein Platz auf dem Datenträger");
+    case FileError::None:
+    case FileError::Failed:
+        break;
+    }
+    return QStringLiteral("Schreibfehler");
+}
+
+} // namespace
+
 SettingsFile::SettingsFile(const QString &path, const QString &read_from, Writer writer)
     : _path(path)
-    , _writer(writer ? std::move(writer) : Writer(write_regular_file))
+    , _read_from(read_from == path ? QString() : read_from)
+    , _writer(writer ? std::move(writer) : Writer(update_regular_file))
 {
+    remove_abandoned_files(path);
     QByteArray text;
-    if (read_regular_file(read_from.isEmpty() ? path : read_from, text))
+    if (read_regular_file(_read_from.isEmpty() ? path : _read_from, text))
         parse_ini(text, _read);
-    // Shares the map's data until the writer first changes its copy, so
-    // that the deep copy happens on the writer thread.
-    _on_disk = _read;
 }
 
 SettingsFile::~SettingsFile()
@@ -89,10 +117,17 @@ void SettingsFile::_write_changes()
         _writing = true;
         lock.unlock();
 
-        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-            _on_disk.insert(it.key(), it.value());
-        if (!_writer(_path, serialise_ini(_on_disk)))
-            _report_failed_write();
+        for (auto it = _unwritten.cbegin(); it != _unwritten.cend(); ++it) {
+            if (!changes.contains(it.key()))
+                changes.insert(it.key(), it.value());
+        }
+        const FileError error =
+            _writer(_path, [&](const QByteArray *current) { return _merged(current, changes); });
+        _report(error);
+        if (error == FileError::None)
+            _unwritten.clear();
+        else
+            _unwritten.swap(changes);
 
         lock.lock();
         _writing = false;
@@ -101,16 +136,34 @@ void SettingsFile::_write_changes()
     }
 }
 
-// The new value stays in effect for this run; the user hears once that it
-// will not survive a restart.
-void SettingsFile::_report_failed_write()
+// The file as it is now with this run's changes; a file that is not there
+// yet starts from the starting values.
+QByteArray SettingsFile::_merged(const QByteArray *current,
+                                 const QSettings::SettingsMap &changes) const
 {
-    if (_failure_reported)
+    QSettings::SettingsMap map;
+    QByteArray starting_values;
+    if (current)
+        parse_ini(*current, map);
+    else if (!_read_from.isEmpty() && read_regular_file(_read_from, starting_values))
+        parse_ini(starting_values, map);
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return serialise_ini(map);
+}
+
+// The new values stay in effect for this run, and the next write tries
+// again with them; the user hears once for each run of failures alike.
+void SettingsFile::_report(FileError error)
+{
+    const FileError last = _last_error;
+    _last_error = error;
+    if (error == FileError::None || error == last)
         return;
-    _failure_reported = true;
     const QString notice =
-        QStringLiteral("Hinweis: Einstellungen konnten nicht in '%1' gespeichert "
-                       "werden – Änderungen gelten nur bis zum Programmende.")
-            .arg(printable(QDir::toNativeSeparators(_path)));
+        QStringLiteral("Hinweis: Einstellungen konnten nicht in '%1' gespeichert werden (%2) – "
+                       "die Datei bleibt, wie sie war. Die Änderungen gelten vorerst nur bis "
+                       "zum Programmende; bei der nächsten Änderung wird erneut gespeichert.")
+            .arg(printable(QDir::toNativeSeparators(_path)), reason(error));
     std::cout << notice.toStdString() << std::endl;
 }

@@ -10,6 +10,7 @@
 #include "platform/waylandprobe.h"
 #include "shell/compositornotice.h"
 #include "shell/overlay.h"
+#include "shell/quitsignals.h"
 #include "shell/temporaryenvironment.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
 
     SessionBus::decide();
     QApplication app(application_arguments.count, application_arguments.pointers.data());
+    const QuitSignals quit_signals;
     toolkit_environment.restore();
     QApplication::setApplicationName(APP_NAME);
     QApplication::setApplicationVersion(APP_VERSION);

@@ -7,10 +7,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 // The values the program starts with.
@@ -38,22 +34,6 @@ InUse read_all(const Settings &settings)
     v.palette = settings.load_palette();
     v.ui_zoom = settings.ui_zoom();
     return v;
-}
-
-// Runs `action` with file descriptor 1 sent to a file and returns what it printed.
-template <typename Action> QByteArray capture_stdout(const QString &capture_path, Action action)
-{
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int target =
-        open(QFile::encodeName(capture_path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(target, STDOUT_FILENO);
-    close(target);
-    action();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    return read_file(capture_path);
 }
 
 } // namespace

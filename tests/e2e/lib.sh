@@ -122,14 +122,19 @@ start_desktop()
     sleep 0.3
 }
 
-# launch_app [ENV=VALUE...]: the program from a folder of its own, where it keeps its
-# settings, with its output in $WORK/app/stdout and stderr; does not wait for a window.
+# The folder the program runs from and keeps its settings in; a test may choose
+# another one (a file system of its own) before launching.
+APP_DIR="$WORK/app"
+
+# launch_app [ENV=VALUE...]: the program from a folder of its own (APP_DIR), where it
+# keeps its settings, with its output in $WORK/app/stdout and stderr; does not wait
+# for a window.
 launch_app()
 {
-    mkdir -p "$WORK/app"
-    cp "$APP_SOURCE" "$WORK/app/vellimark"
+    mkdir -p "$WORK/app" "$APP_DIR"
+    cp "$APP_SOURCE" "$APP_DIR/vellimark"
     rm -f "$WORK/app/stdout" "$WORK/app/stderr"
-    (cd "$WORK/app" && exec env "$@" ./vellimark >stdout 2>stderr) &
+    (cd "$APP_DIR" && exec env "$@" ./vellimark >"$WORK/app/stdout" 2>"$WORK/app/stderr") &
     APP_PID=$!
     PIDS+=($APP_PID)
 }
@@ -205,7 +210,7 @@ wait_for_overlay_geometry()
     wait_until 5 _overlay_geometry_is "$2 $1" || expect_overlay_geometry "$@"
 }
 
-ini() { cat "$WORK/app/Vellimark_einstellungen.ini" 2>/dev/null || true; }
+ini() { cat "$APP_DIR/Vellimark_einstellungen.ini" 2>/dev/null || true; }
 
 shot() { import -window root "$WORK/$1.png"; [ -z "${KEEP_SHOTS:-}" ] || cp "$WORK/$1.png" "$KEEP_SHOTS/"; }
 
@@ -234,7 +239,7 @@ drag()
 }
 
 # ini_value KEY: the stored value of a key, empty when it is not there.
-ini_value() { sed -n "s/^$1=//p" "$WORK/app/Vellimark_einstellungen.ini" 2>/dev/null | head -n 1; }
+ini_value() { sed -n "s/^$1=//p" "$APP_DIR/Vellimark_einstellungen.ini" 2>/dev/null | head -n 1; }
 
 # wait_for_ini KEY VALUE: waits up to 5 s until the settings file holds the value.
 _ini_is() { [ "$(ini_value "$1")" = "$2" ]; }
