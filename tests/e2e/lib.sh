@@ -158,16 +158,22 @@ app_ready() { grep -qx 'Vellimark: bereit' "$WORK/app/stderr" 2>/dev/null; }
 _ready_or_ended() { app_ready || app_ended; }
 wait_for_ready()
 {
-    wait_until "${1:-10}" _ready_or_ended && app_ready || fail "the program did not say it was ready"
+    wait_until "${1:-10}" _ready_or_ended || fail "the program did not say within ${1:-10} s that it was ready"
+    app_ready && return
+    _reap_app
+    fail "the program ended with exit code $APP_RC before it was ready"
 }
 
-# app_ended: the program has ended (it may not have been reaped yet).
-app_ended()
+# process_ended PID: the process has ended (it may not have been reaped yet).
+process_ended()
 {
     local state
-    state=$(ps -o stat= -p "$APP_PID" 2>/dev/null || true)
+    state=$(ps -o stat= -p "$1" 2>/dev/null || true)
     [ -z "$state" ] || [ "${state:0:1}" = Z ]
 }
+
+# app_ended: the program has ended.
+app_ended() { process_ended "$APP_PID"; }
 
 # _reap_app: sets APP_RC to the ended program's exit code.
 _reap_app()
