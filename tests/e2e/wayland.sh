@@ -30,6 +30,8 @@ if [ -z "${VELLIMARK_WL_INSIDE:-}" ]; then
         LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$VELLIMARK_WL_STAGE/lsan.supp}
     fi
     export VELLIMARK_WL_INSIDE=1 VELLIMARK_WL_STAGE E2E_TOOLS="$VELLIMARK_WL_STAGE/tools"
+    # The working folder too may lie under /tmp (a checkout there).
+    cd "$VELLIMARK_WL_STAGE"
     exec unshare -mn --propagation private bash "$VELLIMARK_WL_STAGE/e2e/$(basename "$0")" \
         "$VELLIMARK_WL_STAGE/vellimark" "$@"
 fi
@@ -240,9 +242,7 @@ start_wl_app()
 {
     chown -R "$WL_UID:$WL_GID" "$WORK/app"
     user_env
-    cd "$WORK/app"
-    "${USER_ENV[@]}" "$@" ./vellimark >stdout 2>stderr &
-    cd - >/dev/null
+    (cd "$WORK/app" && exec "${USER_ENV[@]}" "$@" ./vellimark >stdout 2>stderr) &
     APP_PID=$!
     PIDS+=($APP_PID)
 }
