@@ -19,7 +19,7 @@ drag 100 500 400 650 # a fresh start draws rectangles
 wait_for_pixel drawn 250 500 "$RED"  # the top edge, in the first preset colour, while it holds
 expect_pixel drawn 250 575 "$DESKTOP" # inside: the desktop behind the backdrop
 
-wait_until 8 _shot_has_pixel faded 250 500 "$DESKTOP" || expect_pixel faded 250 500 "$DESKTOP"
+wait_until 8 _shot_has_pixels faded 250 500 "$DESKTOP" || expect_pixel faded 250 500 "$DESKTOP"
 
 close_app
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after a close request"

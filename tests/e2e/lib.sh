@@ -35,6 +35,7 @@ fail()
     echo "  in:$trace" >&2
     [ -f "$WORK/app/stdout" ] && sed 's/^/  stdout: /' "$WORK/app/stdout" >&2
     [ -f "$WORK/app/stderr" ] && sed 's/^/  stderr: /' "$WORK/app/stderr" >&2
+    ! declare -F fail_details >/dev/null || fail_details >&2
     exit 1
 }
 
@@ -267,9 +268,28 @@ wait_for_ini()
     wait_until 5 _ini_is "$1" "$2" || fail "$1 is '$(ini_value "$1")' in the settings file, expected '$2'"
 }
 
-# wait_for_pixel NAME X Y RGB: takes screenshots under NAME until the pixel has the colour (5 s).
-_shot_has_pixel() { shot "$1" && [ "$(pixel "$1" "$2" "$3")" = "$4" ]; }
-wait_for_pixel() { wait_until 5 _shot_has_pixel "$@" || expect_pixel "$@"; }
+# wait_for_pixel NAME X Y RGB [X Y RGB...]: takes screenshots under NAME until
+# each pixel has its colour (5 s).
+_shot_has_pixels()
+{
+    local name=$1
+    shift
+    shot "$name" || return 1
+    while [ $# -gt 0 ]; do
+        [ "$(pixel "$name" "$1" "$2")" = "$3" ] || return 1
+        shift 3
+    done
+}
+wait_for_pixel()
+{
+    local name=$1
+    wait_until 5 _shot_has_pixels "$@" && return
+    shift
+    while [ $# -gt 0 ]; do
+        expect_pixel "$name" "$1" "$2" "$3"
+        shift 3
+    done
+}
 _shot_lacks_pixel() { shot "$1" && [ "$(pixel "$1" "$2" "$3")" != "$4" ]; }
 
 # map_state: the overlay window's map state as xwininfo reports it (IsViewable, IsUnMapped).
