@@ -24,7 +24,6 @@ mkdir -p "$WORK/app"
 # Shapes hold for the longest time, so none fades before the screenshot.
 printf '[General]\nfade=15\n' >"$WORK/app/Vellimark_einstellungen.ini"
 start_app
-sleep 0.7 # the hotkeys are grabbed just after the window appears
 
 key() { xdotool key --clearmodifiers "$1"; sleep 0.2; }
 # wave X Y STEPS: a freehand zigzag to the right.

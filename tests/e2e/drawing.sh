@@ -3,22 +3,23 @@
 # window manager's close request ends the program with exit code 0.
 source "$(dirname "$0")/lib.sh"
 
+RED=255,59,48
+DESKTOP=254,254,254 # the white desktop behind the nearly clear backdrop
+
 start_x 1024 768
 start_compositor
 start_desktop
+mkdir -p "$WORK/app"
+printf '[General]\nfade=2\n' >"$WORK/app/Vellimark_einstellungen.ini" # hold 2 s, then fade 1.4 s
 start_app
 
 expect_overlay_geometry 1024x768
 
 drag 100 500 400 650 # a fresh start draws rectangles
-sleep 0.2
-shot drawn
-expect_pixel drawn 250 500 255,59,48   # the top edge, in the first preset colour
-expect_pixel drawn 250 575 254,254,254 # inside: the desktop behind the nearly clear backdrop
+wait_for_pixel drawn 250 500 "$RED"  # the top edge, in the first preset colour, while it holds
+expect_pixel drawn 250 575 "$DESKTOP" # inside: the desktop behind the backdrop
 
-sleep 6.8 # hold 5 s, fade 1.4 s
-shot faded
-expect_pixel faded 250 500 254,254,254
+wait_until 8 _shot_has_pixels faded 250 500 "$DESKTOP" || expect_pixel faded 250 500 "$DESKTOP"
 
 close_app
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after a close request"

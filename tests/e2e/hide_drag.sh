@@ -18,8 +18,10 @@ xdotool key ctrl+alt+o
 wait_for_map_state IsViewable
 
 for x in 400 500 600; do xdotool mousemove "$x" 650; done
-sleep 0.3
-shot after
+# A drag after the moves is drawn: the program takes pointer events in order,
+# so by then anything the moves drew would show too.
+drag 700 300 950 450
+wait_for_pixel after 800 300 255,59,48
 expect_pixel after 200 400 255,59,48   # the rectangle ended at the hide, on its top edge
 expect_pixel after 450 400 254,254,254 # no rectangle chases the released pointer
 expect_pixel after 300 600 254,254,254

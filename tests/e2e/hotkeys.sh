@@ -34,7 +34,8 @@ expect_probe()
         PROBE_LINES=$((PROBE_LINES + 1))
         wait_for_lines "$WORK/probe.out" "$PROBE_LINES"
         got=$(sed -n "${PROBE_LINES}p" "$WORK/probe.out")
-        [ "$got" = "$expected" ] || fail "probe line $PROBE_LINES is '$got', expected '$expected'"
+        [ "$got" = "$expected" ] ||
+            fail "probe line $PROBE_LINES is '$got', expected '$expected'; the probe printed: $(cat -A "$WORK/probe.out" "$WORK/probe.err")"
     done
 }
 
@@ -44,7 +45,9 @@ press() { xdotool key "$1" && expect_probe "$2"; }
 hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
 
 # change_mapping COMMAND...: changes the keyboard or modifier mapping and gives
-# the grabber time to take the keys again once the change has settled.
+# the grabber time to take the keys again. It waits on purpose until the
+# mapping has settled (0.15 s without a further change) and then grabs, and
+# gives no sign of it, so the test waits that long and more.
 change_mapping() { "$@" && sleep 0.6; }
 
 # --- Every combination arrives, in the order pressed, as its signal.
@@ -162,15 +165,21 @@ hide_show_quit()
     xdotool key ctrl+alt+o
     wait_for_map_state IsViewable
     xdotool key Num_Lock
-    xev -id "$APP_WINDOW" -event structure >"$WORK/structure.log" &
+    # xev logs the overlay's changes once it logs a property change made after its start.
+    xev -id "$APP_WINDOW" -event structure -event property >"$WORK/structure.log" &
     PIDS+=($!)
-    sleep 0.3
+    _xev_listens() { xprop -id "$APP_WINDOW" -f _E2E_MARK 8s -set _E2E_MARK 1 && grep -q '^PropertyNotify' "$WORK/structure.log"; }
+    wait_until 5 _xev_listens || fail "xev does not log the overlay's changes"
     xset r rate 200 40
     hold ctrl+alt+o 1
     xset r rate
     wait_for_map_state IsUnMapped
-    sleep 0.3
-    [ "$(grep -c '^UnmapNotify' "$WORK/structure.log")$(grep -c '^MapNotify' "$WORK/structure.log")" = 10 ] ||
+    # One more press shows it again; it comes after all of the held key's repeats.
+    xdotool key ctrl+alt+o
+    wait_for_map_state IsViewable
+    _logged_shown() { grep -q '^MapNotify' "$WORK/structure.log"; }
+    wait_until 5 _logged_shown || fail "xev did not log the overlay shown again"
+    [ "$(grep -c '^UnmapNotify' "$WORK/structure.log")$(grep -c '^MapNotify' "$WORK/structure.log")" = 11 ] ||
         fail "a held visibility key did not hide the overlay exactly once: $(grep -c Notify "$WORK/structure.log") changes"
     xdotool key ctrl+alt+q
     wait_exit 10
@@ -180,7 +189,9 @@ hide_show_quit()
 }
 
 # _press_until_ini COMBINATION KEY VALUE: one press; true once the settings file
-# holds the value.
+# holds the value. After a layout switch the grabber takes the new keys once
+# the mapping has settled, without a sign, so wait_until presses again until
+# one acts; the pause gives each press time to reach the file.
 _press_until_ini()
 {
     xdotool key "$1"
@@ -244,6 +255,7 @@ display_argument()
     PIDS+=($APP_PID)
     DISPLAY=$second timeout 10 xdotool search --sync --onlyvisible --classname vellimark >/dev/null ||
         fail "no overlay window on $second"
+    wait_for_ready
     DISPLAY=$second xdotool key ctrl+alt+q
     wait_until 5 app_ended || fail "the quit hotkey on the display given by -display did nothing"
     _reap_app
@@ -256,8 +268,7 @@ missing_display()
     local name=$1 expected=$2
     shift 2
     launch_app -u DISPLAY "$@" QT_QPA_PLATFORM=offscreen
-    wait_for_lines "$WORK/app/stdout" 1
-    sleep 0.3
+    wait_for_ready # its notices come before
     kill "$APP_PID"
     wait "$APP_PID" 2>/dev/null || true
     [ "$(cat "$WORK/app/stdout")" = "$expected" ] ||

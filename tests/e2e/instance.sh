@@ -33,6 +33,18 @@ hotkeys_act_then_quit()
     return 0
 }
 
+# still_shown: the overlay is shown after a second start. The visibility hotkey,
+# whose effect comes after the running program has handled that start, must
+# then hide it, and shows it again.
+still_shown()
+{
+    [ "$(map_state)" = IsViewable ] || fail "a second start hid the overlay"
+    xdotool key ctrl+alt+o
+    wait_until 5 _map_state_is IsUnMapped || fail "a second start hid the overlay, or the hotkey did nothing"
+    xdotool key ctrl+alt+o
+    wait_for_map_state IsViewable
+}
+
 # Bus launchers started for a display without a bus; they live as long as the display.
 autolaunched_buses() { pgrep -f -- '^dbus-launch --autolaunch' | sort || true; }
 
@@ -48,8 +60,7 @@ wait_for_map_state IsUnMapped
 second_start
 wait_for_map_state IsViewable
 second_start # a shown overlay stays shown
-sleep 0.3
-[ "$(map_state)" = IsViewable ] || fail "a second start hid the overlay"
+still_shown
 hotkeys_act_then_quit
 [ ! -e "$WORK/home/.dbus" ] || fail "a bus was started: $(find "$WORK/home/.dbus")"
 new_buses=$(comm -13 <(echo "$buses_before") <(autolaunched_buses))
@@ -67,8 +78,15 @@ PIDS+=($APP_PID)
 (cd "$WORK/twin" && exec env HOME="$WORK/home" ./vellimark >stdout 2>stderr) &
 TWIN_PID=$!
 PIDS+=($TWIN_PID)
+# One of them ends, the other one says it is ready.
+_one_ended_one_ready()
+{
+    local ready
+    ready=$(grep -lx 'Vellimark: bereit' "$WORK/app/stderr" "$WORK/twin/stderr" 2>/dev/null | wc -l)
+    [ "$ready" = 1 ] && { process_ended "$APP_PID" || process_ended "$TWIN_PID"; }
+}
+wait_until 10 _one_ended_one_ready || fail "not one running and one ended after two starts"
 timeout 10 xdotool search --sync --onlyvisible --classname vellimark >/dev/null || fail "no overlay"
-sleep 1
 [ "$(xdotool search --onlyvisible --classname vellimark | wc -l)" = 1 ] ||
     fail "$(xdotool search --onlyvisible --classname vellimark | wc -l) overlays on one display"
 notices=$(cat "$WORK/app/stdout" "$WORK/twin/stdout" | grep -c "^$NOTICE" || true)
@@ -87,7 +105,6 @@ wait_for_map_state IsUnMapped
 second_start
 wait_for_map_state IsViewable
 second_start
-sleep 0.3
-[ "$(map_state)" = IsViewable ] || fail "a second start hid the overlay"
+still_shown
 hotkeys_act_then_quit
 echo "instance: passed"

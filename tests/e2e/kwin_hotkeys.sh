@@ -10,8 +10,7 @@ start_kwin 1
 expect_tool_keys_over_native_window
 xdotool key ctrl+alt+3
 wait_for_ini color '#34c759'
-grep -E '^key [A-Z0-9]$' "$WORK/native.log" && fail "the native window received the keys above"
-
+expect_keys_kept_from_native_window
 
 as_user busctl --user call org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark \
     SelectTool s arrow >/dev/null || fail "the bus call failed"

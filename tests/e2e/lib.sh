@@ -27,9 +27,15 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 fail()
 {
+    local i trace=
+    for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do
+        trace+=" ${FUNCNAME[i]} ($(basename "${BASH_SOURCE[i]}"):${BASH_LINENO[i - 1]})"
+    done
     echo "FAIL: $*" >&2
+    echo "  in:$trace" >&2
     [ -f "$WORK/app/stdout" ] && sed 's/^/  stdout: /' "$WORK/app/stdout" >&2
     [ -f "$WORK/app/stderr" ] && sed 's/^/  stderr: /' "$WORK/app/stderr" >&2
+    ! declare -F fail_details >/dev/null || fail_details >&2
     exit 1
 }
 
@@ -96,30 +102,30 @@ start_bus()
 {
     dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus-address" 2>"$WORK/bus.log" &
     PIDS+=($!)
-    local i
-    for ((i = 0; i < 50; i++)); do
-        [ -s "$WORK/bus-address" ] && break
-        sleep 0.1
-    done
+    wait_until 5 test -s "$WORK/bus-address" || fail "dbus-daemon did not start"
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus-address")
-    [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || fail "dbus-daemon did not start"
     export DBUS_SESSION_BUS_ADDRESS
 }
 
+# start_compositor: xcompmgr, once it holds the compositing-manager selection.
+# It names its selection window in the same batch of requests that takes the
+# selection, so the named window is the sign.
 start_compositor()
 {
     xcompmgr 2>"$WORK/xcompmgr.log" &
     COMPOSITOR_PID=$!
     PIDS+=($COMPOSITOR_PID)
-    sleep 0.3
+    wait_until 5 _compositor_window_exists || fail "xcompmgr did not start: $(cat "$WORK/xcompmgr.log")"
 }
+_compositor_window_exists() { xdotool search --name '^xcompmgr$' >/dev/null 2>&1; }
 
 # A white window over the whole screen, recording button presses in $WORK/desktop.log.
 start_desktop()
 {
     xev -geometry "${SCREEN_W}x${SCREEN_H}+0+0" -event button >"$WORK/desktop.log" &
     PIDS+=($!)
-    sleep 0.3
+    timeout 10 xdotool search --sync --onlyvisible --name '^Event Tester$' >/dev/null ||
+        fail "the desktop window did not appear"
 }
 
 # The folder the program runs from and keeps its settings in; a test may choose
@@ -139,22 +145,41 @@ launch_app()
     PIDS+=($APP_PID)
 }
 
-# start_app [ENV=VALUE...]: launch_app, then waits for the overlay window (APP_WINDOW).
+# start_app [ENV=VALUE...]: launch_app, then waits until the program is ready
+# (wait_for_ready) and finds the overlay window (APP_WINDOW).
 start_app()
 {
     launch_app "$@"
+    wait_for_ready
     APP_WINDOW=$(timeout 10 xdotool search --sync --onlyvisible --classname vellimark | head -n 1) ||
         fail "no overlay window appeared"
-    sleep 0.3
 }
 
-# app_ended: the program has ended (it may not have been reaped yet).
-app_ended()
+# app_ready: the program has said on standard error that its hotkeys are
+# registered and its bus actions offered, just before its event loop starts.
+app_ready() { grep -qx 'Vellimark: bereit' "$WORK/app/stderr" 2>/dev/null; }
+
+# wait_for_ready [SECONDS]: waits for that line (10 s), and fails at once if the
+# program ends before it.
+_ready_or_ended() { app_ready || app_ended; }
+wait_for_ready()
+{
+    wait_until "${1:-10}" _ready_or_ended || fail "the program did not say within ${1:-10} s that it was ready"
+    app_ready && return
+    _reap_app
+    fail "the program ended with exit code $APP_RC before it was ready"
+}
+
+# process_ended PID: the process has ended (it may not have been reaped yet).
+process_ended()
 {
     local state
-    state=$(ps -o stat= -p "$APP_PID" 2>/dev/null || true)
+    state=$(ps -o stat= -p "$1" 2>/dev/null || true)
     [ -z "$state" ] || [ "${state:0:1}" = Z ]
 }
+
+# app_ended: the program has ended.
+app_ended() { process_ended "$APP_PID"; }
 
 # _reap_app: sets APP_RC to the ended program's exit code.
 _reap_app()
@@ -248,9 +273,29 @@ wait_for_ini()
     wait_until 5 _ini_is "$1" "$2" || fail "$1 is '$(ini_value "$1")' in the settings file, expected '$2'"
 }
 
-# wait_for_pixel NAME X Y RGB: takes screenshots under NAME until the pixel has the colour (3 s).
-_shot_has_pixel() { shot "$1" && [ "$(pixel "$1" "$2" "$3")" = "$4" ]; }
-wait_for_pixel() { wait_until 3 _shot_has_pixel "$@" || expect_pixel "$@"; }
+# wait_for_pixel NAME X Y RGB [X Y RGB...]: takes screenshots under NAME until
+# each pixel has its colour (5 s).
+_shot_has_pixels()
+{
+    local name=$1
+    shift
+    shot "$name" || return 1
+    while [ $# -gt 0 ]; do
+        [ "$(pixel "$name" "$1" "$2")" = "$3" ] || return 1
+        shift 3
+    done
+}
+wait_for_pixel()
+{
+    local name=$1
+    wait_until 5 _shot_has_pixels "$@" && return
+    shift
+    while [ $# -gt 0 ]; do
+        expect_pixel "$name" "$1" "$2" "$3"
+        shift 3
+    done
+}
+_shot_lacks_pixel() { shot "$1" && [ "$(pixel "$1" "$2" "$3")" != "$4" ]; }
 
 # map_state: the overlay window's map state as xwininfo reports it (IsViewable, IsUnMapped).
 map_state() { xwininfo -id "$APP_WINDOW" | sed -n 's/^ *Map State: //p'; }
@@ -280,17 +325,28 @@ column_span() { span "$1" "1x${SCREEN_H}+$2+0" "$3"; }
 # drawing-mode border (no red may be on the screen but the toolbar's border and first
 # preset). Sets TOOLBAR_LEFT, TOOLBAR_TOP, TOOLBAR_RIGHT, TOOLBAR_BOTTOM and BUTTON_Y,
 # the middle of its first row.
-toolbar_box()
+toolbar_box() { _toolbar_box "$1" || fail "no red toolbar border in $1: $(box_of "$1" '#ff3b30')"; }
+# _toolbar_box NAME: toolbar_box, false where that fails.
+_toolbar_box()
 {
     local box
-    box=$(/usr/bin/convert "$WORK/$1.png" -fill black +opaque '#ff3b30' -format '%@' info:)
-    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no red toolbar border in $1: $box"
+    box=$(box_of "$1" '#ff3b30')
+    [[ $box =~ ^([1-9][0-9]*)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
     TOOLBAR_LEFT=${BASH_REMATCH[3]}
     TOOLBAR_TOP=${BASH_REMATCH[4]}
     TOOLBAR_RIGHT=$((TOOLBAR_LEFT + BASH_REMATCH[1] - 1))
     TOOLBAR_BOTTOM=$((TOOLBAR_TOP + BASH_REMATCH[2] - 1))
     BUTTON_Y=$(((TOOLBAR_TOP + TOOLBAR_BOTTOM) / 2))
 }
+
+# box_of NAME COLOUR: "WIDTHxHEIGHT+X+Y" around every pixel of that colour in a
+# screenshot; its width is 0 when there is none.
+box_of() { /usr/bin/convert "$WORK/$1.png" -fill black +opaque "$2" -format '%@' info: 2>/dev/null; }
+
+# wait_for_toolbar NAME: takes screenshots under NAME until one shows the
+# toolbar's red border (15 s), then toolbar_box.
+_shot_has_toolbar() { shot "$1" && _toolbar_box "$1"; }
+wait_for_toolbar() { wait_until 15 _shot_has_toolbar "$1" || toolbar_box "$1"; }
 
 # locate_toolbar NAME: toolbar_box, then the toolbar's layout as drawn, in one row with
 # neither preset 2 nor 3 chosen: the distance between neighbours (PITCH) from the

@@ -16,16 +16,25 @@ GREEN=52,199,89
 left_monitor_on() { xrandr --output DUMMY1 --mode 1280x1024 --left-of DUMMY0; }
 left_monitor_off() { xrandr --output DUMMY1 --off; }
 
-# expect_toolbar_home NAME CENTRE: the toolbar is centred on the primary monitor (at x
-# CENTRE), 16 pixels below the panel.
+# expect_toolbar_home NAME CENTRE: the toolbar comes to the centre of the primary
+# monitor (at x CENTRE), 16 pixels below the panel (5 s).
+_toolbar_home_is()
+{
+    _shot_has_toolbar "$1" || return 1
+    local centre=$(((TOOLBAR_LEFT + TOOLBAR_RIGHT + 1) / 2))
+    [ "$TOOLBAR_TOP" = 56 ] && ((centre >= $2 - 1 && centre <= $2 + 1))
+}
 expect_toolbar_home()
 {
-    shot "$1"
+    wait_until 5 _toolbar_home_is "$1" "$2" && return
     toolbar_box "$1"
     local centre=$(((TOOLBAR_LEFT + TOOLBAR_RIGHT + 1) / 2))
     [ "$TOOLBAR_TOP" = 56 ] || fail "$1: toolbar top at $TOOLBAR_TOP, expected 56 (work area top 40 + 16)"
-    ((centre >= $2 - 1 && centre <= $2 + 1)) || fail "$1: toolbar centred at $centre, expected $2"
+    fail "$1: toolbar centred at $centre, expected $2"
 }
+
+# _toolbar_beyond NAME X: a screenshot shows the toolbar's right edge beyond x X.
+_toolbar_beyond() { _shot_has_toolbar "$1" && ((TOOLBAR_RIGHT > $2)); }
 
 start_xorg
 xrandr --addmode DUMMY1 1280x1024
@@ -70,11 +79,9 @@ toolbar_box two_monitors
 shot before_drag
 locate_toolbar before_drag
 drag "$HANDLE_X" "$BUTTON_Y" $((HANDLE_X + 1500)) $((BUTTON_Y + 400))
-shot far_right
-toolbar_box far_right
-((TOOLBAR_RIGHT > 1920)) || fail "toolbar not dragged beyond x 1920: right edge $TOOLBAR_RIGHT"
+wait_until 5 _toolbar_beyond far_right 1920 ||
+    fail "toolbar not dragged beyond x 1920: right edge $TOOLBAR_RIGHT"
 left_monitor_off
 wait_for_overlay_geometry 1920x1080 0,0
-sleep 0.5
 expect_toolbar_home toolbar_back 960
 echo "monitors: passed"

@@ -1,11 +1,12 @@
 // A plain full-screen window for the Wayland end-to-end tests: white, it takes
 // the keyboard focus and prints every key and button press it receives, one
-// line each ("key Return", "press 900 600"), and "ready" once it is shown.
+// line each ("key Return", "press 900 600"), and "ready" once its first frame is painted.
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <iostream>
@@ -23,7 +24,18 @@ protected:
     {
         std::cout << "press " << event->pos().x() << ' ' << event->pos().y() << std::endl;
     }
-    void showEvent(QShowEvent *) override { std::cout << "ready" << std::endl; }
+    // The first frame is on its way to the compositor once the paint is over.
+    void paintEvent(QPaintEvent *event) override
+    {
+        QWidget::paintEvent(event);
+        if (_announced)
+            return;
+        _announced = true;
+        QTimer::singleShot(0, this, [] { std::cout << "ready" << std::endl; });
+    }
+
+private:
+    bool _announced = false;
 };
 
 } // namespace

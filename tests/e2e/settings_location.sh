@@ -34,9 +34,9 @@ run_as_user()
         "$1" >"$WORK/app/stdout" 2>"$WORK/app/stderr") &
     APP_PID=$!
     PIDS+=($APP_PID)
+    wait_for_ready
     APP_WINDOW=$(timeout 10 xdotool search --sync --onlyvisible --classname vellimark | head -n 1) ||
         fail "no overlay window appeared"
-    sleep 0.3
 }
 
 quit_app()
@@ -48,14 +48,10 @@ quit_app()
 }
 
 # wait_for_value FILE KEY VALUE: up to 5 s for the file to hold the value.
+_file_value_is() { [ "$(sed -n "s/^$2=//p" "$1" 2>/dev/null)" = "$3" ]; }
 wait_for_value()
 {
-    local i
-    for ((i = 0; i < 50; i++)); do
-        [ "$(sed -n "s/^$2=//p" "$1" 2>/dev/null)" = "$3" ] && return
-        sleep 0.1
-    done
-    fail "$2 in $1 is not '$3': $(cat "$1" 2>/dev/null)"
+    wait_until 5 _file_value_is "$@" || fail "$2 in $1 is not '$3': $(cat "$1" 2>/dev/null)"
 }
 
 # expect_tool NAME KIND: a drag from (200,300) to (500,500) drew KIND (circle,

@@ -26,19 +26,24 @@ mkdir -p -m 700 "$WORK/runtime"
 python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$WORK/runtime/wayland-dead"
 expect_no_display "${NO_X[@]}" WAYLAND_DISPLAY=wayland-dead XDG_RUNTIME_DIR="$WORK/runtime"
 
-# --- Only a Wayland compositor: the program runs on it and explains the missing hotkeys.
+# --- Only a Wayland compositor: the program runs on it and explains the missing
+# hotkeys; a call on the session bus after its start shows that it goes on running.
 env "${NO_X[@]}" -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$WORK/runtime" \
     weston --backend=headless-backend.so --socket=wayland-e2e --idle-time=0 >"$WORK/weston.log" 2>&1 &
 PIDS+=($!)
 wait_until 10 test -S "$WORK/runtime/wayland-e2e" || fail "weston did not start"
+start_bus
 launch_app "${NO_X[@]}" WAYLAND_DISPLAY=wayland-e2e XDG_RUNTIME_DIR="$WORK/runtime"
-wait_until 10 test -s "$WORK/app/stdout" || fail "no notice on Wayland without X"
-sleep 1
+wait_for_ready
+busctl --user call org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark ToggleFade ||
+    fail "the bus call failed"
+wait_for_ini fade_enabled false
 app_ended && fail "the program ended on Wayland without X"
 [ "$(wc -l <"$WORK/app/stdout")" = 1 ] && grep -q '^Hinweis: .*Hotkeys' "$WORK/app/stdout" ||
     fail "expected one line about the missing hotkeys"
 kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
+unset DBUS_SESSION_BUS_ADDRESS # the rest runs without a bus, as before
 
 # --- Under X without a compositor, with one hotkey taken: hotkeys first, then the compositor.
 start_x 1280 800
@@ -59,18 +64,19 @@ diff -u "$WORK/order.expected" "$WORK/order" || fail "notices in the wrong order
 
 # --- The mail link of the setup dialog's contact card starts the handler with the
 # user's environment: nothing the program set for the toolkit's start.
-shot toolbar
+wait_for_toolbar toolbar
 locate_toolbar toolbar
 click "$SETUP_X" "$BUTTON_Y"
-sleep 1
-shot dialog
-link=$(/usr/bin/convert "$WORK/dialog.png" -fill black +opaque '#82b1ff' -format '%@' info:)
-[[ $link =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no mail link in the setup dialog: $link"
+_dialog_link_shown() { shot dialog && [[ $(box_of dialog '#82b1ff') =~ ^[1-9] ]]; }
+wait_until 10 _dialog_link_shown || true
+link=$(box_of dialog '#82b1ff')
+[[ $link =~ ^([1-9][0-9]*)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no mail link in the setup dialog: $link"
 click $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
 wait_until 5 test -s "$WORK/handler.env" || fail "the mail link started no handler"
 grep -q '^QT_' "$WORK/handler.env" && fail "the handler got the program's settings: $(grep '^QT_' "$WORK/handler.env")"
 xdotool key Escape
-sleep 0.3
+_dialog_gone() { ! _dialog_link_shown; }
+wait_until 5 _dialog_gone || fail "Escape did not close the setup dialog"
 
 xdotool key ctrl+alt+q
 wait_exit 5

@@ -16,8 +16,7 @@ as_user swaymsg -q "bindsym Ctrl+Alt+k exec gdbus call --session --dest org.vell
 --object-path /org/vellimark/Vellimark --method org.vellimark.Vellimark.SelectTool circle" ||
     fail "sway refused the gdbus binding"
 expect_tool_keys_over_native_window
-grep -E '^key [A-Z0-9]$' "$WORK/native.log" && fail "the native window received the keys above"
-
+expect_keys_kept_from_native_window
 
 [ "$(grep -c '^Hinweis: ' "$WORK/app/stdout")" = 1 ] && grep -q "^Hinweis: .*Wayland-Desktop.*X11-Fenster" "$WORK/app/stdout" ||
     fail "expected the one Wayland notice, got: $(cat "$WORK/app/stdout")"

@@ -17,7 +17,7 @@ start_app
 [ -e "$WORK/app/Vellimark_einstellungen.ini" ] && fail "a fresh start wrote settings: $(ini)"
 
 # --- Position and look: top centre, 16 pixels down, one row, 5-pixel red border.
-shot fresh
+wait_for_toolbar fresh
 locate_toolbar fresh
 width=$((TOOLBAR_RIGHT - TOOLBAR_LEFT + 1))
 [ "$TOOLBAR_TOP" = 16 ] || fail "toolbar top edge at y=$TOOLBAR_TOP, expected 16"
@@ -44,36 +44,40 @@ expect_pixel fresh $((SWITCH_X - 15)) "$BUTTON_Y" 52,199,89
 # --- Clicks write their settings and move the checked state.
 click "${TOOL_X[circle]}" "$BUTTON_Y"
 wait_for_ini tool circle
+# Whatever a start wrote would have reached the file before the click's change.
+[ "$(sed -n 's/=.*//p' "$WORK/app/Vellimark_einstellungen.ini")" = tool ] ||
+    fail "a fresh start wrote settings: $(ini)"
 click "${PRESET_X[4]}" "$BUTTON_Y"
 wait_for_ini color '#4f8cff'
 click "$SWITCH_X" "$BUTTON_Y"
 wait_for_ini fade_enabled false
-shot chosen
+# The switch changes its look as it writes the setting: it has once it is no longer green.
+wait_until 5 _shot_lacks_pixel chosen $((SWITCH_X - 15)) "$BUTTON_Y" 52,199,89 ||
+    fail "fade switch still shows on"
 expect_pixel chosen $((TOOL_X[circle] - 20)) "$BUTTON_Y" "$BLUE"
 expect_pixel chosen $((TOOL_X[rect] - 20)) "$BUTTON_Y" "$DARK"
 expect_pixel chosen $((PRESET_X[4] - 21)) "$BUTTON_Y" "$WHITE"
 [ "$(pixel chosen $((PRESET_X[1] - 21)) "$BUTTON_Y")" = "$WHITE" ] && fail "preset 1 still checked"
-[ "$(pixel chosen $((SWITCH_X - 15)) "$BUTTON_Y")" = 52,199,89 ] && fail "fade switch still shows on"
 
 click "$CLOSE_X" "$BUTTON_Y"
 wait_exit 5
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after the close button"
 
-# --- The second start restores circle, blue and no fading.
+# --- The second start restores circle, blue and no fading. With the shortest
+# hold time, a shape that stays shows that fading is off.
+sed -i 's/^\[General\]$/&\nfade=1/' "$WORK/app/Vellimark_einstellungen.ini"
 start_app
-shot restored
+wait_for_toolbar restored
 locate_toolbar restored
 expect_pixel restored $((TOOL_X[circle] - 20)) "$BUTTON_Y" "$BLUE"
 expect_pixel restored $((PRESET_X[4] - 21)) "$BUTTON_Y" "$WHITE"
 [ "$(pixel restored $((SWITCH_X - 15)) "$BUTTON_Y")" = 52,199,89 ] && fail "fade switch shows on after restart"
 
 drag 300 300 700 600 # an ellipse inside that box
-sleep 0.2
-shot ellipse
-expect_pixel ellipse 500 300 "$BLUE" # top of the ellipse, in the restored colour
-expect_pixel ellipse 300 450 "$BLUE" # its left end
+wait_for_pixel ellipse 500 300 "$BLUE" # top of the ellipse, in the restored colour
+expect_pixel ellipse 300 450 "$BLUE"    # its left end
 expect_pixel ellipse 305 305 "$DESKTOP" # no corner: not a rectangle
-sleep 6.5 # longer than hold time and fade together: the shape stays
+sleep 2.6 # longer than the hold time (1 s) and the fade (1.4 s) together: the shape stays
 shot kept
 expect_pixel kept 500 300 "$BLUE"
 

@@ -30,6 +30,8 @@ if [ -z "${VELLIMARK_WL_INSIDE:-}" ]; then
         LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$VELLIMARK_WL_STAGE/lsan.supp}
     fi
     export VELLIMARK_WL_INSIDE=1 VELLIMARK_WL_STAGE E2E_TOOLS="$VELLIMARK_WL_STAGE/tools"
+    # The working folder too may lie under /tmp (a checkout there).
+    cd "$VELLIMARK_WL_STAGE"
     exec unshare -mn --propagation private bash "$VELLIMARK_WL_STAGE/e2e/$(basename "$0")" \
         "$VELLIMARK_WL_STAGE/vellimark" "$@"
 fi
@@ -48,6 +50,15 @@ wayland_cleanup()
     rm -rf "$VELLIMARK_WL_STAGE"
 }
 trap wayland_cleanup EXIT
+
+# fail_details: what the compositor and the native window said last, for fail.
+fail_details()
+{
+    local log
+    for log in "$WORK"/sway.log "$WORK"/kwin.log "$WORK"/native.err; do
+        [ ! -s "$log" ] || tail -n 20 "$log" | sed "s/^/  $(basename "$log"): /"
+    done
+}
 
 # The unprivileged user (compositors refuse to run as root) and its files.
 WL_USER=vellimark-e2e
@@ -89,39 +100,23 @@ as_user()
 }
 
 # wait_for_file PATH SECONDS WHAT
-wait_for_file()
-{
-    local i
-    for ((i = 0; i < $2 * 10; i++)); do
-        [ -e "$1" ] && return
-        sleep 0.1
-    done
-    fail "$3"
-}
+wait_for_file() { wait_until "$2" test -e "$1" || fail "$3"; }
 
 # wait_for_line FILE PATTERN SECONDS: waits until a line of the file matches.
-wait_for_line()
-{
-    local i
-    for ((i = 0; i < $3 * 10; i++)); do
-        grep -q "$2" "$1" 2>/dev/null && return
-        sleep 0.1
-    done
-    fail "no line '$2' in $(basename "$1") after $3 s"
-}
+_has_line() { grep -q "$2" "$1" 2>/dev/null; }
+wait_for_line() { wait_until "$3" _has_line "$1" "$2" || fail "no line '$2' in $(basename "$1") after $3 s"; }
 
 # place_output_windows COUNT: the compositor's output windows (the Xvfb's
 # top-level windows, untitled, in the order they were made) side by side,
 # 1920 pixels apart.
+_output_windows() { xwininfo -root -children | awk '/^ +0x/ { print $1 }' | sort; }
+_has_output_windows() { [ "$(_output_windows | wc -l)" -ge "$1" ]; }
 place_output_windows()
 {
-    local windows=() i x=0 window
-    for ((i = 0; i < 100; i++)); do
-        mapfile -t windows < <(xwininfo -root -children | awk '/^ +0x/ { print $1 }' | sort)
-        [ ${#windows[@]} -ge "$1" ] && break
-        sleep 0.1
-    done
-    [ ${#windows[@]} -ge "$1" ] || fail "the compositor made ${#windows[@]} output windows, expected $1"
+    local windows=() x=0 window
+    wait_until 10 _has_output_windows "$1" ||
+        fail "the compositor made $(_output_windows | wc -l) output windows, expected $1"
+    mapfile -t windows < <(_output_windows)
     for window in "${windows[@]:0:$1}"; do
         xdotool windowmove --sync "$window" "$x" 0
         x=$((x + 1920))
@@ -137,6 +132,8 @@ start_nested_x()
     printf '%10d\n' "${PIDS[-1]}" >"/tmp/.X${DISPLAY#:}-lock"
     xhost "+si:localuser:$WL_USER" >/dev/null
 }
+
+_sway_socket() { ls "$WORK/run"/sway-ipc.*.sock 2>/dev/null | head -n 1 | grep .; }
 
 # start_sway OUTPUTS: sway with OUTPUTS outputs of 1920x1080 side by side,
 # XWayland on, outputs named X11-1, X11-2 from the left.
@@ -158,17 +155,12 @@ start_sway()
         DISPLAY="$DISPLAY" sway -c "$config" >"$WORK/sway.log" 2>&1 &
     PIDS+=($!)
     wait_for_file "$WORK/run/wayland-1" 10 "sway did not start: $(tail -n 5 "$WORK/sway.log")"
-    local socket
-    for ((i = 0; i < 50; i++)); do
-        socket=$(ls "$WORK/run"/sway-ipc.*.sock 2>/dev/null | head -n 1) && [ -n "$socket" ] && break
-        sleep 0.1
-    done
-    export SWAYSOCK=$socket
+    wait_until 5 _sway_socket >/dev/null || fail "sway offers no IPC socket"
+    export SWAYSOCK=$(_sway_socket)
     place_output_windows "$1"
     # Where sway's XWayland listens, as its children see it.
     as_user swaymsg -q exec "echo \$DISPLAY >$WORK/run/xdisplay"
-    wait_for_file "$WORK/run/xdisplay" 5 "sway started no XWayland"
-    sleep 0.2
+    wait_until 5 test -s "$WORK/run/xdisplay" || fail "sway started no XWayland"
     WL_XDISPLAY=$(cat "$WORK/run/xdisplay")
     COMPOSITOR=sway
 }
@@ -187,16 +179,11 @@ start_user_bus()
 
 # find_xwayland COMPOSITOR: WL_XDISPLAY, where the compositor's XWayland
 # listens: the one X socket besides the Xvfb's.
+_xwayland_socket() { ls /tmp/.X11-unix | grep -vx "X${DISPLAY#:}" | head -n 1 | grep .; }
 find_xwayland()
 {
-    local i socket
-    for ((i = 0; i < 100; i++)); do
-        socket=$(ls /tmp/.X11-unix | grep -vx "X${DISPLAY#:}" | head -n 1 || true)
-        [ -n "$socket" ] && break
-        sleep 0.1
-    done
-    [ -n "$socket" ] || fail "$1 started no XWayland"
-    WL_XDISPLAY=":${socket#X}"
+    wait_until 10 _xwayland_socket >/dev/null || fail "$1 started no XWayland"
+    WL_XDISPLAY=":$(_xwayland_socket | sed 's/^X//')"
 }
 
 # start_kwin OUTPUTS: KWin with OUTPUTS outputs of 1920x1080 side by side,
@@ -220,7 +207,7 @@ start_kwin()
     COMPOSITOR=kwin
 }
 
-# start_native_window: the full-screen native Wayland window that has the
+# start_native_window: the full-screen native Wayland window, once it has the
 # focus; its log of keys and presses is $WORK/native.log.
 start_native_window()
 {
@@ -229,35 +216,30 @@ start_native_window()
     NATIVE_PID=$!
     PIDS+=($NATIVE_PID)
     wait_for_line "$WORK/native.log" '^ready' 10
-    sleep 0.5
 }
 
 native_presses() { grep -c '^press' "$WORK/native.log" || true; }
 
 # start_wl_app [ENV=VALUE...]: the program in its folder ($WORK/app), on the
-# compositor, as the test user.
+# compositor, as the test user; does not wait for it (wait_for_ready).
 start_wl_app()
 {
     chown -R "$WL_UID:$WL_GID" "$WORK/app"
     user_env
-    cd "$WORK/app"
-    "${USER_ENV[@]}" "$@" ./vellimark >stdout 2>stderr &
-    cd - >/dev/null
+    (cd "$WORK/app" && exec "${USER_ENV[@]}" "$@" ./vellimark >stdout 2>stderr) &
     APP_PID=$!
     PIDS+=($APP_PID)
 }
 
-# wait_for_actions: waits until the program answers on the session bus, which it
-# does once its hotkeys are set up.
-wait_for_actions()
+# expect_keys_kept_from_native_window: the native window received none of the
+# combinations pressed so far. A plain key pressed now reaches it after them.
+expect_keys_kept_from_native_window()
 {
-    local i
-    for ((i = 0; i < 100; i++)); do
-        as_user busctl --user introspect org.vellimark.Vellimark /org/vellimark/Vellimark \
-            >/dev/null 2>&1 && return
-        sleep 0.2
-    done
-    fail "the program does not answer on the session bus"
+    xdotool key x
+    wait_for_line "$WORK/native.log" '^key X' 5
+    grep -E '^key [A-Z0-9]$' "$WORK/native.log" | grep -vx 'key X' &&
+        fail "the native window received the combinations above"
+    return 0
 }
 
 # expect_tool_keys_over_native_window: starts the program and, in front of it,
@@ -266,7 +248,7 @@ wait_for_actions()
 expect_tool_keys_over_native_window()
 {
     start_wl_app
-    wait_for_actions
+    wait_for_ready 30 # a nested compositor on a busy machine starts programs slowly
     start_native_window
     xdotool key ctrl+alt+k
     wait_for_ini tool circle

@@ -4,55 +4,41 @@
 # off, the rectangle tool and green ink, so that red stays the toolbar's.
 
 GREEN=52,199,89
+RED=255,59,48
+DARK=28,28,30
 # From the toolbar's edges at 100 % zoom.
 HANDLE_FROM_LEFT=21
+CIRCLE_FROM_LEFT=188
 POWER_FROM_RIGHT=156
 SETUP_FROM_RIGHT=96
 CLOSE_FROM_RIGHT=36
 
-# box_of NAME COLOUR: "WIDTHxHEIGHT+X+Y" around every pixel of that colour.
-box_of() { /usr/bin/convert "$WORK/$1.png" -fill black +opaque "$2" -format '%@' info: 2>/dev/null; }
+# press_at X Y: the pointer goes there first, rests, then clicks, as a person
+# would. Clicked at once after the motion, presses sometimes missed their
+# surface on the nested compositors (a click-through press, a dialog's link).
+press_at() { xdotool mousemove "$1" "$2" sleep 0.3 click 1; }
 
-# toolbar_box NAME: TB_LEFT, TB_TOP, TB_RIGHT, TB_BOTTOM and TB_MIDDLE from
-# the red drawing-mode border in a screenshot.
-toolbar_box()
-{
-    local box
-    box=$(box_of "$1" '#ff3b30')
-    [[ $box =~ ^([1-9][0-9]*)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no red toolbar border in $1: $box"
-    TB_LEFT=${BASH_REMATCH[3]}
-    TB_TOP=${BASH_REMATCH[4]}
-    TB_RIGHT=$((TB_LEFT + BASH_REMATCH[1] - 1))
-    TB_BOTTOM=$((TB_TOP + BASH_REMATCH[2] - 1))
-    TB_MIDDLE=$(((TB_TOP + TB_BOTTOM) / 2))
-}
-
-# wait_for_toolbar NAME: takes screenshots until one shows the toolbar (15 s).
-wait_for_toolbar()
-{
-    local i
-    for ((i = 0; i < 30; i++)); do
-        shot "$1"
-        [[ $(box_of "$1" '#ff3b30') =~ ^[1-9][0-9]*x ]] 2>/dev/null && break
-        sleep 0.5
-    done
-    toolbar_box "$1"
-}
-
-# press_at X Y: the pointer goes there first, then clicks, as a person would.
-press_at() { xdotool mousemove "$1" "$2" sleep 0.3 click 1; sleep 0.4; }
-
-# expect_native_presses COUNT WHAT: waits up to 5 s until the native window
-# has logged COUNT presses in all (a busy machine delays its log); a stray
-# press shows at the latest in the next check that expects one more.
+# expect_native_presses COUNT WHAT: the native window has logged COUNT presses
+# in all, waiting up to 5 s for them (a busy machine delays its log). The
+# window logs its input in order, so a stray press shows at the latest when
+# the next expected one, or the key at the end of the checks, is logged.
+_native_presses_reach() { [ "$(native_presses)" -ge "$1" ]; }
 expect_native_presses()
 {
-    local i
-    for ((i = 0; i < 50; i++)); do
-        [ "$(native_presses)" = "$1" ] && return
-        sleep 0.1
-    done
-    fail "$2: the native window saw $(native_presses) presses, expected $1"
+    wait_until 5 _native_presses_reach "$1" || true
+    [ "$(native_presses)" = "$1" ] || fail "$2: the native window saw $(native_presses) presses, expected $1"
+}
+
+# wait_for_mode NAME through|drawing [Y]: a screenshot shows the toolbar's border
+# of that mode (faint, or 5 pixels of red) at height Y (BUTTON_Y); the program
+# changes the area that takes clicks before it paints the new border.
+wait_for_mode()
+{
+    local y=${3:-$BUTTON_Y}
+    case $2 in
+    through) wait_for_pixel "$1" $((TOOLBAR_LEFT + 1)) "$y" "$DARK" ;;
+    drawing) wait_for_pixel "$1" $((TOOLBAR_LEFT + 2)) "$y" "$RED" ;;
+    esac
 }
 
 # Covers both outputs: the toolbar at the top centre of the primary one, a
@@ -62,18 +48,15 @@ expect_native_presses()
 check_overlay_on_two_outputs()
 {
     wait_for_toolbar start
-    [ "$TB_TOP" = 16 ] || fail "toolbar top at $TB_TOP, expected 16"
-    local centre=$(((TB_LEFT + TB_RIGHT) / 2))
+    [ "$TOOLBAR_TOP" = 16 ] || fail "toolbar top at $TOOLBAR_TOP, expected 16"
+    local centre=$(((TOOLBAR_LEFT + TOOLBAR_RIGHT) / 2))
     ((centre >= 958 && centre <= 962)) || fail "toolbar centred at $centre, expected 960"
 
     drag 1500 300 1900 700
     drag 2500 200 2900 400
-    sleep 0.4
-    shot drawn
-    expect_pixel drawn 1500 500 "$GREEN"
+    wait_for_pixel drawn 1500 500 "$GREEN" 2900 300 "$GREEN"
     expect_pixel drawn 1900 500 "$GREEN"
     expect_pixel drawn 2500 300 "$GREEN"
-    expect_pixel drawn 2900 300 "$GREEN"
     expect_pixel drawn 1700 500 254,254,254 # the backdrop over the native window
     expect_native_presses 0 "drawing mode"
 }
@@ -83,7 +66,8 @@ check_overlay_on_two_outputs()
 # area along when it is dragged; drawing works again after switching back.
 check_clickthrough_to_native_window()
 {
-    press_at $((TB_RIGHT - POWER_FROM_RIGHT)) "$TB_MIDDLE"
+    press_at $((TOOLBAR_RIGHT - POWER_FROM_RIGHT)) "$BUTTON_Y"
+    wait_for_mode through_mode through
     press_at 900 600
     expect_native_presses 1 "click-through mode, off the ink"
     press_at 1500 500
@@ -92,21 +76,20 @@ check_clickthrough_to_native_window()
     expect_pixel through 1500 500 "$GREEN"
     expect_pixel through 2500 300 "$GREEN"
 
-    local old_left=$TB_LEFT old_right=$TB_RIGHT old_middle=$TB_MIDDLE
-    drag $((TB_LEFT + HANDLE_FROM_LEFT)) "$TB_MIDDLE" $((TB_LEFT + HANDLE_FROM_LEFT)) $((TB_MIDDLE + 400))
-    sleep 0.4
+    local old_left=$TOOLBAR_LEFT old_right=$TOOLBAR_RIGHT old_middle=$BUTTON_Y
+    drag $((TOOLBAR_LEFT + HANDLE_FROM_LEFT)) "$BUTTON_Y" $((TOOLBAR_LEFT + HANDLE_FROM_LEFT)) $((BUTTON_Y + 400))
+    wait_for_mode dragged through $((old_middle + 400))
     expect_native_presses 2 "dragging the toolbar by its handle"
     press_at $(((old_left + old_right) / 2)) "$old_middle"
     expect_native_presses 3 "click-through mode, the toolbar's old place"
     press_at $((old_right - POWER_FROM_RIGHT)) $((old_middle + 400))
     expect_native_presses 3 "the moved toolbar's click-through button"
+    wait_for_mode drawing_again drawing $((old_middle + 400))
 
     press_at 900 100
     expect_native_presses 3 "drawing mode again"
     drag 300 700 600 900
-    sleep 0.4
-    shot again
-    expect_pixel again 300 800 "$GREEN"
+    wait_for_pixel again 300 800 "$GREEN"
     toolbar_box again
 }
 
@@ -118,7 +101,8 @@ dialog_shown()
 {
     local box
     toolbar_box "$1"
-    box=$(/usr/bin/convert "$WORK/$1.png" -fill black -draw "rectangle $TB_LEFT,$TB_TOP $TB_RIGHT,$TB_BOTTOM" \
+    box=$(/usr/bin/convert "$WORK/$1.png" -fill black \
+        -draw "rectangle $TOOLBAR_LEFT,$TOOLBAR_TOP $TOOLBAR_RIGHT,$TOOLBAR_BOTTOM" \
         +opaque '#1c1c1e' -format '%@' info: 2>/dev/null)
     [[ $box =~ ^([1-9][0-9]*)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
     local centre=$((BASH_REMATCH[3] + BASH_REMATCH[1] / 2))
@@ -129,23 +113,15 @@ dialog_shown()
 }
 
 # wait_for_no_dialog NAME: takes screenshots until the dialog is gone (5 s).
-wait_for_no_dialog()
-{
-    local i
-    for ((i = 0; i < 10; i++)); do
-        shot "$1"
-        dialog_shown "$1" || return 0
-        sleep 0.5
-    done
-    return 1
-}
+_shot_lacks_dialog() { shot "$1" && ! dialog_shown "$1"; }
+wait_for_no_dialog() { wait_until 5 _shot_lacks_dialog "$1"; }
 
+# open_setup NAME: the toolbar's setup button opens the dialog above the overlay (5 s).
+_shot_has_dialog() { shot "$1" && dialog_shown "$1"; }
 open_setup()
 {
-    press_at $((TB_RIGHT - SETUP_FROM_RIGHT)) "$TB_MIDDLE"
-    sleep 0.3
-    shot "$1"
-    dialog_shown "$1" || fail "no setup dialog above the overlay"
+    press_at $((TOOLBAR_RIGHT - SETUP_FROM_RIGHT)) "$BUTTON_Y"
+    wait_until 5 _shot_has_dialog "$1" || fail "no setup dialog above the overlay"
 }
 
 # The setup dialog appears above the overlay, takes the pointer (its
@@ -167,6 +143,10 @@ check_setup_dialog()
         fail "the mail program was started with the overlay's shell integration"
     xdotool key Escape
     wait_for_no_dialog escaped || fail "Escape did not close the setup dialog"
+    # The toolbar writes the settings file in order: once a tool chosen after
+    # the dialog is in it, a width the dialog had set would be too.
+    press_at $((TOOLBAR_LEFT + CIRCLE_FROM_LEFT)) "$BUTTON_Y"
+    wait_for_ini tool circle
     [ -z "$(ini_value width)" ] || fail "the setup dialog changed the width"
 
     open_setup dialog3
@@ -175,9 +155,14 @@ check_setup_dialog()
     wait_for_ini width 9
     wait_for_no_dialog accepted || fail "Return did not close the setup dialog"
 
+    # The native window has the keyboard again; it logs its input in order, so
+    # every press that reached it before the key is in its log by now.
     xdotool key x
     wait_for_line "$WORK/native.log" '^key X' 3
+    expect_native_presses 3 "after the checks"
 }
+
+_toolbar_at_home() { _shot_has_toolbar "$1" && [ "$TOOLBAR_TOP" = 16 ]; }
 
 # All of the above, then the toolbar's close button ends the program with 0.
 run_overlay_checks()
@@ -194,8 +179,8 @@ run_overlay_checks()
     check_setup_dialog
     # Accepting the dialog sent the toolbar home; a slow overlay may have
     # shown it there only after the dialog's last screenshot.
-    wait_for_toolbar home
-    press_at $((TB_RIGHT - CLOSE_FROM_RIGHT)) "$TB_MIDDLE"
+    wait_until 5 _toolbar_at_home home || fail "the toolbar did not come home: top at $TOOLBAR_TOP"
+    press_at $((TOOLBAR_RIGHT - CLOSE_FROM_RIGHT)) "$BUTTON_Y"
     wait_exit 15 # a sanitizer build checks for leaks as it ends
     [ "$APP_RC" = 0 ] || fail "exit code $APP_RC"
 }
