@@ -16,9 +16,11 @@ _has_lines() { [ "$(cat "$1" 2>/dev/null | wc -l)" -ge "$2" ]; }
 # wait_for_lines FILE COUNT: waits until the file has at least COUNT lines.
 wait_for_lines() { wait_until 10 _has_lines "$1" "$2" || fail "fewer than $2 lines in $1: $(cat "$1")"; }
 
-# The probe prints each hotkey signal it receives as one line.
+# The probe prints each hotkey signal it receives as one line. The output of an
+# earlier probe goes first: the new one empties the file only once it runs.
 start_probe()
 {
+    rm -f "$WORK/probe.out" "$WORK/probe.err"
     "$TOOLS/hotkeyprobe" >"$WORK/probe.out" 2>"$WORK/probe.err" &
     APP_PID=$!
     PIDS+=($APP_PID)
@@ -136,6 +138,7 @@ held_keys()
 # --- Combinations held by another client are listed, in registration order.
 refused_combinations()
 {
+    rm -f "$WORK/xgrab.out" "$WORK/xgrab.err"
     "$TOOLS/xgrab" ctrl+alt+5 ctrl+alt+z >"$WORK/xgrab.out" 2>"$WORK/xgrab.err" &
     local grabber=$!
     PIDS+=($grabber)
@@ -212,6 +215,7 @@ layout_switches()
     wait_until 5 _press_until_ini ctrl+alt+k tool circle || fail "ctrl+alt+k dead after switching to us"
 
     # On the German layout "z" sits where "y" is on the US one, which xgrab holds.
+    rm -f "$WORK/xgrab.out" "$WORK/xgrab.err" # the "ready" of the grabber before
     "$TOOLS/xgrab" ctrl+alt+y >"$WORK/xgrab.out" 2>"$WORK/xgrab.err" &
     local grabber=$!
     PIDS+=($grabber)
@@ -250,6 +254,7 @@ display_argument()
     export DISPLAY=$first
     mkdir -p "$WORK/app"
     cp "$APP_SOURCE" "$WORK/app/vellimark"
+    rm -f "$WORK/app/stdout" "$WORK/app/stderr"
     (cd "$WORK/app" && exec ./vellimark -display "$second" >stdout 2>stderr) &
     APP_PID=$!
     PIDS+=($APP_PID)

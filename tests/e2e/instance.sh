@@ -72,6 +72,7 @@ fi
 # --- Two starts at the same moment: one overlay, one notice.
 mkdir -p "$WORK/twin"
 cp "$WORK/app/vellimark" "$WORK/twin/"
+rm -f "$WORK/app/stdout" "$WORK/app/stderr" # the first start's readiness line
 (cd "$WORK/app" && exec env HOME="$WORK/home" ./vellimark >stdout 2>stderr) &
 APP_PID=$!
 PIDS+=($APP_PID)

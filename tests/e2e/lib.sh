@@ -19,6 +19,23 @@ cleanup()
 }
 trap cleanup EXIT
 
+# TEST_SETTINGS: what the test command sets for the programs under test (a
+# sanitizer build's options, switches of the toolkit), as NAME=VALUE, for
+# starting them with an environment of their own, maybe as another user: the
+# leak suppressions go along as a copy in $WORK.
+TEST_SETTINGS=()
+for _setting in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS QT_XCB_GL_INTEGRATION QT_WAYLAND_DISABLE_HW_INTEGRATION \
+    QT_WAYLAND_CLIENT_BUFFER_INTEGRATION; do
+    [ -n "${!_setting:-}" ] || continue
+    _value=${!_setting}
+    if [[ $_setting = LSAN_OPTIONS && $_value =~ suppressions=([^:]*) ]]; then
+        install -m 644 "${BASH_REMATCH[1]}" "$WORK/lsan.supp"
+        _value=${_value/${BASH_REMATCH[1]}/$WORK/lsan.supp}
+    fi
+    TEST_SETTINGS+=("$_setting=$_value")
+done
+unset _setting _value
+
 # The program looks for its other instances on the session bus and offers its
 # actions there: a test gets no bus but the one it starts (start_bus).
 unset DBUS_SESSION_BUS_ADDRESS

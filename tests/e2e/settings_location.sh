@@ -24,13 +24,15 @@ INSTALLED="$WORK/prefix/bin/vellimark"
 ADMIN="$WORK/prefix/bin/Vellimark_einstellungen.ini"
 
 # run_as_user BINARY: the program as the user, with only the user's environment
-# and no session bus (so that nothing is started that outlives the user).
+# (and the test command's settings) and no session bus (so that nothing is
+# started that outlives the user).
 run_as_user()
 {
     mkdir -p "$WORK/app"
+    rm -f "$WORK/app/stdout" "$WORK/app/stderr"
     (cd "$HOME_DIR" && exec setpriv --reuid="$NAME" --regid="$NAME" --init-groups \
         env -i HOME="$HOME_DIR" USER="$NAME" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
-        DBUS_SESSION_BUS_ADDRESS=disabled: \
+        DBUS_SESSION_BUS_ADDRESS=disabled: "${TEST_SETTINGS[@]}" \
         "$1" >"$WORK/app/stdout" 2>"$WORK/app/stderr") &
     APP_PID=$!
     PIDS+=($APP_PID)

@@ -73,7 +73,9 @@ link=$(box_of dialog '#82b1ff')
 [[ $link =~ ^([1-9][0-9]*)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no mail link in the setup dialog: $link"
 click $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
 wait_until 5 test -s "$WORK/handler.env" || fail "the mail link started no handler"
-grep -q '^QT_' "$WORK/handler.env" && fail "the handler got the program's settings: $(grep '^QT_' "$WORK/handler.env")"
+# Toolkit settings the test command itself made (a sanitizer build's) may pass.
+toolkit_settings=$(comm -23 <(grep '^QT_' "$WORK/handler.env" | sort) <(env | grep '^QT_' | sort))
+[ -z "$toolkit_settings" ] || fail "the handler got the program's settings: $toolkit_settings"
 xdotool key Escape
 _dialog_gone() { ! _dialog_link_shown; }
 wait_until 5 _dialog_gone || fail "Escape did not close the setup dialog"

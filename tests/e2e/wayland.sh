@@ -77,19 +77,19 @@ chown -R "$WL_UID:$WL_GID" "$WORK/run" "$WORK/home" "$WORK/app" "$WORK/bin"
 WL_XDISPLAY=
 
 # user_env [--compositor]: sets USER_ENV to the command prefix that runs a
-# program as the test user in the compositor's session (for the compositor
-# itself: without a Wayland display). Programs started in the background with
-# it are children of the script, so that they can be stopped by PID.
+# program as the test user in the compositor's session, with the test
+# command's settings (for the compositor itself: without a Wayland display and
+# those settings). Programs started in the background with it are children of
+# the script, so that they can be stopped by PID.
 user_env()
 {
-    local wayland=WAYLAND_DISPLAY=wayland-1
-    [ "${1:-}" != --compositor ] || wayland=
+    local wayland=WAYLAND_DISPLAY=wayland-1 settings=("${TEST_SETTINGS[@]}")
+    [ "${1:-}" != --compositor ] || wayland= settings=()
     USER_ENV=(setpriv --reuid="$WL_UID" --regid="$WL_GID" --clear-groups
         env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run"
         ${wayland:+$wayland} DISPLAY="$WL_XDISPLAY" XDG_SESSION_TYPE=wayland LANG=C.UTF-8
         ${WL_BUS:+DBUS_SESSION_BUS_ADDRESS=$WL_BUS} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK}
-        ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS}
-        ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS})
+        "${settings[@]}")
 }
 
 # as_user COMMAND...: runs a command as the test user in the compositor's session.
@@ -225,6 +225,7 @@ native_presses() { grep -c '^press' "$WORK/native.log" || true; }
 start_wl_app()
 {
     chown -R "$WL_UID:$WL_GID" "$WORK/app"
+    rm -f "$WORK/app/stdout" "$WORK/app/stderr"
     user_env
     (cd "$WORK/app" && exec "${USER_ENV[@]}" "$@" ./vellimark >stdout 2>stderr) &
     APP_PID=$!
