@@ -125,8 +125,8 @@ start_bus()
 }
 
 # start_compositor: xcompmgr, once it holds the compositing-manager selection.
-# It names its selection window in the same batch of requests that takes the
-# selection, so the named window is the sign.
+# It takes the selection for a window it names "xcompmgr" just before, without
+# waiting in between, so the named window is the sign.
 start_compositor()
 {
     xcompmgr 2>"$WORK/xcompmgr.log" &
@@ -312,6 +312,7 @@ wait_for_pixel()
         shift 3
     done
 }
+# _shot_lacks_pixel NAME X Y RGB: a new screenshot under NAME where the pixel has another colour.
 _shot_lacks_pixel() { shot "$1" && [ "$(pixel "$1" "$2" "$3")" != "$4" ]; }
 
 # map_state: the overlay window's map state as xwininfo reports it (IsViewable, IsUnMapped).

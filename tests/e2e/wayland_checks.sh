@@ -97,23 +97,31 @@ check_clickthrough_to_native_window()
 # background, centred on the primary output; DIALOG_RIGHT and DIALOG_BOTTOM
 # are its edges. The toolbar, whose background has the same colour, is left
 # out (and found again: accepting the dialog puts it back at its home).
+# Returns 2 for a screenshot without the toolbar: a frame of the nested
+# compositor's output caught before it was drawn.
 dialog_shown()
 {
     local box
-    toolbar_box "$1"
+    _toolbar_box "$1" || return 2
     box=$(/usr/bin/convert "$WORK/$1.png" -fill black \
         -draw "rectangle $TOOLBAR_LEFT,$TOOLBAR_TOP $TOOLBAR_RIGHT,$TOOLBAR_BOTTOM" \
         +opaque '#1c1c1e' -format '%@' info: 2>/dev/null)
     [[ $box =~ ^([1-9][0-9]*)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    ((BASH_REMATCH[1] > 200 && BASH_REMATCH[2] > 200)) || return 1
     local centre=$((BASH_REMATCH[3] + BASH_REMATCH[1] / 2))
-    ((BASH_REMATCH[1] > 200 && BASH_REMATCH[2] > 200 && centre > 900 && centre < 1020)) ||
-        fail "dialog misplaced: $box"
+    ((centre > 900 && centre < 1020)) || fail "dialog misplaced: $box"
     DIALOG_RIGHT=$((BASH_REMATCH[3] + BASH_REMATCH[1] - 1))
     DIALOG_BOTTOM=$((BASH_REMATCH[4] + BASH_REMATCH[2] - 1))
 }
 
 # wait_for_no_dialog NAME: takes screenshots until the dialog is gone (5 s).
-_shot_lacks_dialog() { shot "$1" && ! dialog_shown "$1"; }
+_shot_lacks_dialog()
+{
+    local shown=0
+    shot "$1" || return 1
+    dialog_shown "$1" || shown=$?
+    [ "$shown" = 1 ]
+}
 wait_for_no_dialog() { wait_until 5 _shot_lacks_dialog "$1"; }
 
 # open_setup NAME: the toolbar's setup button opens the dialog above the overlay (5 s).
