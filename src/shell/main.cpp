@@ -61,6 +61,10 @@ int main(int argc, char **argv)
     // the work area when asked, and reads that once, as it builds its screens.
     TemporaryEnvironment toolkit_environment;
     toolkit_environment.set_default("QT_RELY_ON_NET_WORKAREA_ATOM", "1");
+    // Every window paints with the raster engine: Qt's X11 platform need not
+    // load the OpenGL driver, which costs start-up time and memory (and keeps
+    // an allocation of its own to the end).
+    toolkit_environment.set_default("QT_XCB_GL_INTEGRATION", "none");
 
     SessionBus::decide();
     QApplication app(application_arguments.count, application_arguments.pointers.data());
