@@ -1,5 +1,7 @@
 #pragma once
 
+#include "actions/programstate.h"
+
 #include <QObject>
 #include <QString>
 
@@ -12,6 +14,11 @@
 class Actions : public QObject
 {
     Q_OBJECT
+
+public:
+    // Where the targets of the actions stand now; the shell's wiring keeps it
+    // current. Read it on the GUI thread only.
+    ProgramState state;
 
 signals:
     void toggle_click_through();
@@ -28,4 +35,8 @@ signals:
     void width_decrease();
     // A later start asks the running one to show its overlay if it is hidden.
     void show_overlay();
+    // Explicit forms of the three switches: a value it already has changes nothing.
+    void set_click_through(bool on);
+    void set_visible(bool on);
+    void set_fade(bool on);
 };

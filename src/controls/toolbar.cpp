@@ -183,6 +183,7 @@ void Toolbar::_set_tool(const QString &name)
     canvas->current_tool = name;
     canvas->update();
     settings->write(Setting::Tool, name);
+    emit current_changed();
 }
 
 void Toolbar::_set_color(const QString &hexcolor)
@@ -190,6 +191,7 @@ void Toolbar::_set_color(const QString &hexcolor)
     canvas->current_color = QColor(hexcolor);
     canvas->update();
     settings->write(Setting::Color, hexcolor);
+    emit current_changed();
 }
 
 void Toolbar::_set_width(int value)
@@ -197,6 +199,7 @@ void Toolbar::_set_width(int value)
     canvas->current_width = value;
     canvas->update();
     settings->write(Setting::Width, value);
+    emit current_changed();
 }
 
 void Toolbar::_set_fade(double value)
@@ -213,6 +216,7 @@ void Toolbar::_set_fade_enabled(bool enabled)
     canvas->update();
     fade_toggle->setChecked(enabled);
     settings->write(Setting::FadeEnabled, enabled);
+    emit current_changed();
 }
 
 void Toolbar::_set_radius(int value)
@@ -255,6 +259,20 @@ void Toolbar::_show_setup()
         apply_zoom(chosen.zoom, true);
     }
     dialog->deleteLater();
+}
+
+int Toolbar::current_color_slot() const
+{
+    int first_match = 0;
+    for (int slot = 0; slot < _preset_buttons.size(); ++slot) {
+        if (QColor(colors[slot]) != canvas->current_color)
+            continue;
+        if (_preset_buttons[slot]->isChecked())
+            return slot + 1;
+        if (first_match == 0)
+            first_match = slot + 1;
+    }
+    return first_match;
 }
 
 void Toolbar::trigger_tool(const QString &name)

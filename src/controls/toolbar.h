@@ -70,6 +70,10 @@ public:
     void set_mode_border(bool drawing_mode);
     void apply_zoom(double percent, bool save = true);
 
+    // The preset of the current colour counted from 1 (the checked one when
+    // more have that colour); 0 when the colour is none of the presets.
+    int current_color_slot() const;
+
 public slots:
     void trigger_tool(const QString &name);
     void trigger_color_slot(int index);
@@ -78,6 +82,11 @@ public slots:
     void trigger_width_increase();
     void trigger_width_decrease();
     void trigger_toggle_fade();
+
+signals:
+    // The current tool, colour, width or fade switch may have changed, or a
+    // preset's colour.
+    void current_changed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

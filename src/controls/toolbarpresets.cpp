@@ -98,4 +98,5 @@ void Toolbar::_edit_preset_color(int index)
     if (button->isChecked())
         _set_color(name);
     _save_palette();
+    emit current_changed();
 }

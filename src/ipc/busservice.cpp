@@ -7,6 +7,8 @@
 
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QDBusMessage>
+#include <QMetaProperty>
 
 #include <dbus/dbus.h>
 
@@ -34,13 +36,77 @@ BusService::BusService(Actions &actions_, QObject *parent)
     , actions(actions_)
 {
     new InstanceAdaptor(this, [this] { emit actions.show_overlay(); });
+    announced = _properties();
+    connect(&actions.state, &ProgramState::changed, this, &BusService::_announce_changes);
 }
 
-bool BusService::export_on(QDBusConnection &bus)
+bool BusService::export_on(QDBusConnection &connection)
 {
-    keep_reading_large_messages(bus);
+    keep_reading_large_messages(connection);
+    bus = connection;
     return bus.registerObject(QString::fromLatin1(BUS_OBJECT_PATH), this,
-                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAdaptors);
+                              QDBusConnection::ExportAllSlots |
+                                  QDBusConnection::ExportAllProperties |
+                                  QDBusConnection::ExportAdaptors);
+}
+
+QString BusService::tool() const
+{
+    return actions.state.now().tool;
+}
+
+int BusService::color_slot() const
+{
+    return actions.state.now().color_slot;
+}
+
+int BusService::width() const
+{
+    return actions.state.now().width;
+}
+
+bool BusService::click_through() const
+{
+    return actions.state.now().click_through;
+}
+
+bool BusService::visible() const
+{
+    return actions.state.now().visible;
+}
+
+bool BusService::fade() const
+{
+    return actions.state.now().fade;
+}
+
+QVariantMap BusService::_properties() const
+{
+    QVariantMap properties;
+    const QMetaObject *meta = metaObject();
+    for (int index = meta->propertyOffset(); index < meta->propertyCount(); ++index) {
+        const QMetaProperty property = meta->property(index);
+        properties.insert(QString::fromLatin1(property.name()), property.read(this));
+    }
+    return properties;
+}
+
+void BusService::_announce_changes()
+{
+    const QVariantMap now = _properties();
+    QVariantMap changed;
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        if (announced.value(it.key()) != it.value())
+            changed.insert(it.key(), it.value());
+    }
+    announced = now;
+    if (changed.isEmpty())
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QString::fromLatin1(BUS_OBJECT_PATH), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("PropertiesChanged"));
+    signal << QString::fromLatin1(BUS_NAME) << changed << QStringList();
+    bus.send(signal);
 }
 
 void BusService::SelectTool(const QString &tool)
@@ -110,4 +176,19 @@ void BusService::ToggleFade()
 void BusService::Quit()
 {
     emit actions.quit_app();
+}
+
+void BusService::SetClickThrough(bool on)
+{
+    emit actions.set_click_through(on);
+}
+
+void BusService::SetVisible(bool on)
+{
+    emit actions.set_visible(on);
+}
+
+void BusService::SetFade(bool on)
+{
+    emit actions.set_fade(on);
 }

@@ -1,10 +1,38 @@
 #include "shell/actionwiring.h"
 
 #include "actions/actions.h"
+#include "annotation/canvas.h"
 #include "controls/toolbar.h"
 #include "shell/overlay.h"
 
 #include <QCoreApplication>
+
+namespace {
+
+ProgramState::Values values_of(const Overlay &overlay)
+{
+    const Canvas &canvas = *overlay.canvas;
+    ProgramState::Values values;
+    values.tool = canvas.current_tool;
+    values.color_slot = overlay.toolbar->current_color_slot();
+    values.width = canvas.current_width;
+    values.click_through = overlay.click_through;
+    values.visible = overlay.isVisible();
+    values.fade = canvas.fade_enabled;
+    return values;
+}
+
+// Keeps the actions' state up to date after every change of the toolbar or
+// the overlay, whichever trigger caused it.
+void report_state(Actions &actions, Overlay &overlay)
+{
+    const auto report = [&actions, &overlay] { actions.state.update(values_of(overlay)); };
+    QObject::connect(overlay.toolbar, &Toolbar::current_changed, &actions.state, report);
+    QObject::connect(&overlay, &Overlay::mode_changed, &actions.state, report);
+    report();
+}
+
+} // namespace
 
 void connect_actions(Actions &actions, Overlay &overlay)
 {
@@ -25,4 +53,17 @@ void connect_actions(Actions &actions, Overlay &overlay)
     QObject::connect(&actions, &Actions::clear_all, toolbar, &Toolbar::trigger_clear);
     QObject::connect(&actions, &Actions::width_increase, toolbar, &Toolbar::trigger_width_increase);
     QObject::connect(&actions, &Actions::width_decrease, toolbar, &Toolbar::trigger_width_decrease);
+    QObject::connect(&actions, &Actions::set_click_through, &overlay, [&overlay](bool on) {
+        if (on != overlay.click_through)
+            overlay.toggle_click_through();
+    });
+    QObject::connect(&actions, &Actions::set_visible, &overlay, [&overlay](bool on) {
+        if (on != overlay.isVisible())
+            overlay.toggle_visibility();
+    });
+    QObject::connect(&actions, &Actions::set_fade, toolbar, [toolbar](bool on) {
+        if (on != toolbar->canvas->fade_enabled)
+            toolbar->trigger_toggle_fade();
+    });
+    report_state(actions, overlay);
 }

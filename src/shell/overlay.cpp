@@ -124,6 +124,7 @@ void Overlay::toggle_click_through()
     desktop->set_pass_through(canvas, click_through);
     toolbar->set_mode_border(!click_through);
     _apply_input_region();
+    emit mode_changed();
 }
 
 void Overlay::_apply_input_region()
@@ -139,6 +140,12 @@ void Overlay::_apply_input_region()
 void Overlay::toggle_visibility()
 {
     setVisible(!isVisible());
+}
+
+void Overlay::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    emit mode_changed();
 }
 
 void Overlay::resizeEvent(QResizeEvent *event)

@@ -49,12 +49,18 @@ public:
 public slots:
     void toggle_click_through();
     void toggle_visibility();
+    // Shows or hides the window, and says so through mode_changed.
+    void setVisible(bool visible) override;
 
     // Covers the virtual desktop as the screens now make it up. Annotations and
     // the toolbar keep their place on the desktop; a toolbar that is no longer
     // wholly on the screens goes back to its home. Runs on the event loop's
     // turn after any change of the screens, and once after construction.
     void follow_screens();
+
+signals:
+    // Click-through mode went on or off, or the window was shown or hidden.
+    void mode_changed();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

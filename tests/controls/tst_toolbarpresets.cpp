@@ -55,6 +55,8 @@ private slots:
     void slot_hotkey_selects_edited_colour();
     void real_colour_dialog_data();
     void real_colour_dialog();
+    void colour_slot_names_the_current_preset_data();
+    void colour_slot_names_the_current_preset();
 };
 
 void TestToolbarPresets::preset_cancel_changes_nothing()
@@ -221,6 +223,42 @@ void TestToolbarPresets::real_colour_dialog()
         QVERIFY(!QFile::exists(f.ini()));
     }
     QCOMPARE(f.canvas().current_color, QColor("#ff3b30"));
+}
+
+void TestToolbarPresets::colour_slot_names_the_current_preset_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("edited");
+    QTest::addColumn<int>("slot");
+    const QByteArray custom = "color=#123456\n";
+    QTest::newRow("no file: preset 1") << QByteArray() << -1 << 1;
+    QTest::newRow("stored colour of preset 3") << QByteArray("color=#34c759\n") << -1 << 3;
+    QTest::newRow("colour of no preset") << custom << -1 << 0;
+    QTest::newRow("colour of two presets: the checked one")
+        << QByteArray("palette=\"#111111,#222222,#111111,#333333,#444444\"\ncolor=#111111\n") << -1
+        << 3;
+    QTest::newRow("checked preset edited keeps its slot") << QByteArray() << 0 << 1;
+    QTest::newRow("another preset edited to the colour") << custom << 3 << 4;
+}
+
+// The slot as the actions' state reports it; an edit gives the preset #123456.
+void TestToolbarPresets::colour_slot_names_the_current_preset()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, edited);
+    QFETCH(int, slot);
+    Fixture f;
+    if (!file.isEmpty())
+        f.store(file);
+    Toolbar &toolbar = f.start();
+    if (edited >= 0) {
+        FakePicker picker;
+        picker.answer = QColor("#123456");
+        picker.install(toolbar);
+        emit f.preset(edited)->customContextMenuRequested(QPoint(5, 5));
+    }
+    QCOMPARE(toolbar.current_color_slot(), slot);
+    QCOMPARE(f.actions.state.now().color_slot, slot);
 }
 
 QTEST_MAIN(TestToolbarPresets)

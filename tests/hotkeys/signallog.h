@@ -24,6 +24,16 @@ struct SignalLog : QObject
                 [this](const QString &tool) { entries << "select_tool(" + tool + ")"; });
         connect(&bridge, &Actions::select_color_slot, this,
                 [this](int slot) { entries << QStringLiteral("select_color_slot(%1)").arg(slot); });
+        with_switch(bridge, &Actions::set_click_through, "set_click_through");
+        with_switch(bridge, &Actions::set_visible, "set_visible");
+        with_switch(bridge, &Actions::set_fade, "set_fade");
+    }
+
+    void with_switch(Actions &bridge, void (Actions::*signal)(bool), const char *name)
+    {
+        connect(&bridge, signal, this, [this, name](bool on) {
+            entries << QStringLiteral("%1(%2)").arg(QLatin1String(name), on ? "true" : "false");
+        });
     }
 
     void plain(Actions &bridge, void (Actions::*signal)(), const char *name)

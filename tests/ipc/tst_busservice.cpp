@@ -1,10 +1,15 @@
 // The actions on the bus: each method reaches its hotkey's signal, bad
-// arguments are refused without effect, and introspection describes it all.
+// arguments are refused without effect, the properties read the actions'
+// state and announce its changes, and introspection describes it all.
 #include "../hotkeys/signallog.h"
 #include "actions/actions.h"
 #include "ipc/busservice.h"
 #include "privatebus.h"
+#include "propertieslog.h"
 
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QDBusVariant>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -33,7 +38,55 @@ QStringList methods_of(const QString &xml, const QString &interface_name)
     return methods;
 }
 
+// "Name type access" for each property of one interface in introspection data.
+QStringList properties_of(const QString &xml, const QString &interface_name)
+{
+    QStringList properties;
+    QXmlStreamReader reader(xml);
+    QString interface;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (reader.name() == QLatin1String("interface"))
+            interface = attributes.value(QLatin1String("name")).toString();
+        else if (reader.name() == QLatin1String("property") && interface == interface_name)
+            properties << QStringList{attributes.value(QLatin1String("name")).toString(),
+                                      attributes.value(QLatin1String("type")).toString(),
+                                      attributes.value(QLatin1String("access")).toString()}
+                              .join(' ');
+    }
+    properties.sort();
+    return properties;
+}
+
+ProgramState::Values state_values(const QString &tool, int color_slot, int width,
+                                  bool click_through, bool visible, bool fade)
+{
+    ProgramState::Values values;
+    values.tool = tool;
+    values.color_slot = color_slot;
+    values.width = width;
+    values.click_through = click_through;
+    values.visible = visible;
+    values.fade = fade;
+    return values;
+}
+
+QVariantMap all_properties(const ProgramState::Values &values)
+{
+    return {{"Tool", values.tool},       {"ColorSlot", values.color_slot},
+            {"Width", values.width},     {"ClickThrough", values.click_through},
+            {"Visible", values.visible}, {"Fade", values.fade}};
+}
+
+// Widths from here on are no row's, for changes that are surely announced.
+constexpr int MARKER_WIDTH = 1000;
+
 } // namespace
+
+Q_DECLARE_METATYPE(ProgramState::Values)
 
 class TestBusService : public QObject
 {
@@ -47,10 +100,18 @@ private slots:
     void bad_arguments_are_refused();
     void huge_arguments_are_refused_without_echo();
     void show_reaches_the_overlay();
+    void properties_announce_what_changed_data();
+    void properties_announce_what_changed();
+    void properties_cannot_be_written();
     void introspection_describes_both_interfaces();
 
 private:
     QDBusMessage call(const QString &interface, const QString &method, const QVariantList &args);
+    QDBusMessage call_properties(const QString &method, const QVariantList &args);
+    bool flush_announcements();
+
+    PropertiesLog properties_log;
+    int flushes = 0;
 
     PrivateBus bus;
     QDBusConnection client{QString()};
@@ -70,6 +131,7 @@ void TestBusService::initTestCase()
     QVERIFY(server.registerService(QString::fromLatin1(BUS_NAME)));
     client = bus.connect(QStringLiteral("client"));
     QVERIFY(client.isConnected());
+    QVERIFY(properties_log.listen(client));
 }
 
 QDBusMessage TestBusService::call(const QString &interface, const QString &method,
@@ -79,6 +141,28 @@ QDBusMessage TestBusService::call(const QString &interface, const QString &metho
         QString::fromLatin1(BUS_NAME), QString::fromLatin1(BUS_OBJECT_PATH), interface, method);
     message.setArguments(args);
     return call_and_wait(client, message);
+}
+
+QDBusMessage TestBusService::call_properties(const QString &method, const QVariantList &args)
+{
+    return call(QStringLiteral("org.freedesktop.DBus.Properties"), method, args);
+}
+
+// Changes the width to a marker of its own and back and waits for both announcements:
+// whatever was announced before them has arrived by then.
+bool TestBusService::flush_announcements()
+{
+    const ProgramState::Values before = bridge.state.now();
+    ProgramState::Values marked = before;
+    marked.width = MARKER_WIDTH + ++flushes;
+    bridge.state.update(marked);
+    bridge.state.update(before);
+    const QVector<QVariantMap> expected = {{{"Width", marked.width}}, {{"Width", before.width}}};
+    return QTest::qWaitFor(
+        [&] {
+            return properties_log.announced.mid(properties_log.announced.size() - 2) == expected;
+        },
+        10000);
 }
 
 void TestBusService::methods_emit_their_hotkey_signal_data()
@@ -111,6 +195,13 @@ void TestBusService::methods_emit_their_hotkey_signal_data()
         << "ToggleVisibility" << QVariantList{} << "toggle_visibility";
     QTest::newRow("ToggleFade") << "ToggleFade" << QVariantList{} << "toggle_fade";
     QTest::newRow("Quit") << "Quit" << QVariantList{} << "quit_app";
+    QTest::newRow("SetClickThrough true")
+        << "SetClickThrough" << QVariantList{true} << "set_click_through(true)";
+    QTest::newRow("SetClickThrough false")
+        << "SetClickThrough" << QVariantList{false} << "set_click_through(false)";
+    QTest::newRow("SetVisible false")
+        << "SetVisible" << QVariantList{false} << "set_visible(false)";
+    QTest::newRow("SetFade true") << "SetFade" << QVariantList{true} << "set_fade(true)";
 }
 
 void TestBusService::methods_emit_their_hotkey_signal()
@@ -141,6 +232,8 @@ void TestBusService::bad_arguments_are_refused_data()
     QTest::newRow("slot as text") << "SelectColorSlot" << QVariantList{"3"} << unknown;
     QTest::newRow("argument to Undo") << "Undo" << QVariantList{1} << unknown;
     QTest::newRow("no such method") << "Redo" << QVariantList{} << unknown;
+    QTest::newRow("switch as text") << "SetFade" << QVariantList{"true"} << unknown;
+    QTest::newRow("switch without value") << "SetVisible" << QVariantList{} << unknown;
 }
 
 void TestBusService::bad_arguments_are_refused()
@@ -187,6 +280,59 @@ void TestBusService::show_reaches_the_overlay()
     QCOMPARE(log.entries, QStringList{});
 }
 
+void TestBusService::properties_announce_what_changed_data()
+{
+    QTest::addColumn<ProgramState::Values>("latest");
+    QTest::addColumn<QVariantMap>("announced");
+    QTest::newRow("tool alone") << state_values("arrow", 1, 4, false, true, true)
+                                << QVariantMap{{"Tool", "arrow"}};
+    QTest::newRow("colour none of the presets, and width")
+        << state_values("rect", 0, 9, false, true, true)
+        << QVariantMap{{"ColorSlot", 0}, {"Width", 9}};
+    QTest::newRow("the three switches")
+        << state_values("rect", 1, 4, true, false, false)
+        << QVariantMap{{"ClickThrough", true}, {"Visible", false}, {"Fade", false}};
+    QTest::newRow("nothing differs")
+        << state_values("rect", 1, 4, false, true, true) << QVariantMap{};
+}
+
+// Each row starts from the same state; a change is announced in one signal
+// holding exactly what differs, and an update to the same values in none.
+void TestBusService::properties_announce_what_changed()
+{
+    QFETCH(ProgramState::Values, latest);
+    QFETCH(QVariantMap, announced);
+    bridge.state.update(state_values("rect", 1, 4, false, true, true));
+    QVERIFY(flush_announcements());
+    properties_log.announced.clear();
+    properties_log.interfaces.clear();
+    properties_log.invalidated.clear();
+
+    bridge.state.update(latest);
+    QVERIFY(flush_announcements());
+    const QVector<QVariantMap> expected =
+        announced.isEmpty() ? QVector<QVariantMap>{} : QVector<QVariantMap>{announced};
+    QCOMPARE(properties_log.announced.mid(0, properties_log.announced.size() - 2), expected);
+    for (const QString &interface : properties_log.interfaces)
+        QCOMPARE(interface, QString::fromLatin1(BUS_NAME));
+    QCOMPARE(properties_log.invalidated, QStringList{});
+
+    const QDBusMessage all = call_properties("GetAll", {QString::fromLatin1(BUS_NAME)});
+    QCOMPARE(all.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(qdbus_cast<QVariantMap>(all.arguments().value(0)), all_properties(latest));
+    const QDBusMessage tool = call_properties("Get", {QString::fromLatin1(BUS_NAME), "Tool"});
+    QCOMPARE(tool.arguments().value(0).value<QDBusVariant>().variant(), QVariant(latest.tool));
+}
+
+void TestBusService::properties_cannot_be_written()
+{
+    bridge.state.update(state_values("rect", 1, 4, false, true, true));
+    const QDBusMessage reply = call_properties(
+        "Set", {QString::fromLatin1(BUS_NAME), "Width", QVariant::fromValue(QDBusVariant(7))});
+    QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    QCOMPARE(bridge.state.now().width, 4);
+}
+
 void TestBusService::introspection_describes_both_interfaces()
 {
     const QDBusMessage reply = call(QStringLiteral("org.freedesktop.DBus.Introspectable"),
@@ -198,6 +344,9 @@ void TestBusService::introspection_describes_both_interfaces()
         "Quit()",
         "SelectColorSlot(i)",
         "SelectTool(s)",
+        "SetClickThrough(b)",
+        "SetFade(b)",
+        "SetVisible(b)",
         "ToggleClickThrough()",
         "ToggleFade()",
         "ToggleVisibility()",
@@ -211,6 +360,11 @@ void TestBusService::introspection_describes_both_interfaces()
              qPrintable(xml));
     QVERIFY2(xml.contains(QLatin1String("<arg name=\"slot\" type=\"i\" direction=\"in\"/>")),
              qPrintable(xml));
+    const QStringList properties = {
+        "ClickThrough b read", "ColorSlot i read", "Fade b read",
+        "Tool s read",         "Visible b read",   "Width i read",
+    };
+    QCOMPARE(properties_of(xml, QString::fromLatin1(BUS_NAME)), properties);
 }
 
 QTEST_GUILESS_MAIN(TestBusService)
