@@ -224,6 +224,8 @@ void Toolbar::_set_radius(int value)
 
 void Toolbar::_undo()
 {
+    if (canvas->undo_erasure())
+        return;
     if (canvas->shapes.isEmpty())
         return;
     canvas->shapes.removeLast();
@@ -233,6 +235,7 @@ void Toolbar::_undo()
 void Toolbar::_clear()
 {
     canvas->shapes = {};
+    canvas->erasures = {};
     canvas->update();
 }
 
