@@ -28,4 +28,6 @@ signals:
     void width_decrease();
     // A later start asks the running one to show its overlay if it is hidden.
     void show_overlay();
+    // Opens the setup dialog, as its toolbar button does.
+    void show_setup();
 };

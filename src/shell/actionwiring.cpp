@@ -1,10 +1,13 @@
 #include "shell/actionwiring.h"
 
 #include "actions/actions.h"
+#include "annotation/canvas.h"
 #include "controls/toolbar.h"
+#include "controls/traymenu.h"
 #include "shell/overlay.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
 
 void connect_actions(Actions &actions, Overlay &overlay)
 {
@@ -25,4 +28,13 @@ void connect_actions(Actions &actions, Overlay &overlay)
     QObject::connect(&actions, &Actions::clear_all, toolbar, &Toolbar::trigger_clear);
     QObject::connect(&actions, &Actions::width_increase, toolbar, &Toolbar::trigger_width_increase);
     QObject::connect(&actions, &Actions::width_decrease, toolbar, &Toolbar::trigger_width_decrease);
+    QObject::connect(&actions, &Actions::show_setup, toolbar->setup_btn, &QPushButton::click);
+}
+
+void connect_tray(TrayMenu &menu, const Overlay &overlay)
+{
+    menu.state = [&overlay] {
+        const Canvas &canvas = *overlay.canvas;
+        return TrayState{canvas.current_tool, overlay.click_through, canvas.fade_enabled};
+    };
 }

@@ -7,3 +7,8 @@ class Overlay;
 // switches, the toolbar's triggers (a tool or colour key clicks the toolbar's
 // button, as a click would) and the end of the event loop.
 void connect_actions(Actions &actions, Overlay &overlay);
+
+class TrayMenu;
+
+// Lets the tray menu tick the overlay's tool and switches.
+void connect_tray(TrayMenu &menu, const Overlay &overlay);
