@@ -69,8 +69,7 @@ void TrayMenu::_add_entries()
             continue;
         }
         QAction *action = addAction(QString::fromUtf8(entry.label));
-        const auto emitted = entry.action;
-        connect(action, &QAction::triggered, this, [this, emitted] { (_actions.*emitted)(); });
+        connect(action, &QAction::triggered, &_actions, entry.action);
         if (entry.tick == Tick::None)
             continue;
         action->setCheckable(true);
