@@ -46,6 +46,14 @@ TrayMenu::TrayMenu(Actions &actions, QWidget *parent)
     connect(this, &QMenu::aboutToShow, this, &TrayMenu::_show_state);
 }
 
+// The entries go while the menu is whole: then it also frees what it made
+// for each of them in a menu exported to the panel over D-Bus, which the
+// entries' own end, as children of a menu half gone, would leave behind.
+TrayMenu::~TrayMenu()
+{
+    clear();
+}
+
 void TrayMenu::_add_tools()
 {
     _tools = new QActionGroup(this);

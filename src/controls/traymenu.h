@@ -29,6 +29,7 @@ class TrayMenu : public QMenu
 
 public:
     explicit TrayMenu(Actions &actions, QWidget *parent = nullptr);
+    ~TrayMenu() override;
 
     std::function<TrayState()> state;
 
