@@ -27,12 +27,13 @@ QIcon application_icon()
 
 } // namespace
 
-TrayIcon::TrayIcon(Actions &actions, QObject *parent)
+TrayIcon::TrayIcon(Actions &actions, bool x11, QObject *parent)
     : QObject(parent)
     , menu(actions)
 {
     _icon.setIcon(application_icon());
     _icon.setToolTip(QString::fromLatin1(APP_NAME));
     _icon.setContextMenu(&menu);
-    _icon.show();
+    if (x11 || QSystemTrayIcon::isSystemTrayAvailable())
+        _icon.show();
 }

@@ -10,14 +10,14 @@
 class Actions;
 
 // The icon with the tray menu. Where the desktop has no tray, nothing shows
-// and nothing is said; on X11 the toolkit docks the icon into a tray that
-// starts later.
+// and nothing is said. On X11 (`x11`) the toolkit docks the icon into a tray
+// that starts later; elsewhere it would only complain that it cannot watch.
 class TrayIcon : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TrayIcon(Actions &actions, QObject *parent = nullptr);
+    TrayIcon(Actions &actions, bool x11, QObject *parent = nullptr);
 
     TrayMenu menu;
 

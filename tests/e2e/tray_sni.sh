@@ -3,7 +3,8 @@
 # take it: with a session bus but no tray the program says nothing about one;
 # with a watcher on the bus (sniwatcher) the item registers, and its menu, read
 # and clicked over D-Bus as a panel does, shows the switches' ticks, selects a
-# tool, switches fading off and quits with exit code 0.
+# tool, switches fading off and quits with exit code 0. On Wayland the item
+# registers just the same.
 source "$(dirname "$0")/lib.sh"
 
 # no_tray_output: nothing on standard output, and no word of a tray on standard error.
@@ -37,6 +38,8 @@ click_entry()
         --method com.canonical.dbusmenu.Event -- "$id" clicked '<0>' 0 >/dev/null ||
         fail "the click on '$1' was refused"
 }
+
+_second_item() { [ "$(grep -c '^item ' "$WORK/watcher.out")" = 2 ]; }
 
 # ticked LABEL STATE: the entry's tick is STATE (0 or 1).
 _ticked() { entry "$1" | grep -q "'toggle-state': <$2>"; }
@@ -80,4 +83,20 @@ click_entry Beenden
 wait_exit 10
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after quitting from the tray menu"
 no_tray_output
+
+# --- On a Wayland compositor (weston, without X): the item registers too.
+NO_X=(-u DISPLAY -u QT_QPA_PLATFORM)
+env "${NO_X[@]}" -u WAYLAND_DISPLAY weston --backend=headless-backend.so --socket=wayland-e2e \
+    --idle-time=0 >"$WORK/weston.log" 2>&1 &
+PIDS+=($!)
+wait_until 10 test -S "$XDG_RUNTIME_DIR/wayland-e2e" || fail "weston did not start"
+launch_app "${NO_X[@]}" WAYLAND_DISPLAY=wayland-e2e
+wait_for_ready
+wait_until 10 _second_item ||
+    fail "no item registered from Wayland: $(cat "$WORK/watcher.out")"
+ITEM=$(sed -n 's/^item //p' "$WORK/watcher.out" | tail -n 1)
+click_entry Beenden
+wait_exit 10
+[ "$APP_RC" = 0 ] || fail "exit code $APP_RC after quitting from the tray menu on Wayland"
+! grep -i 'tray' "$WORK/app/stderr" || fail "the program spoke of the tray on standard error"
 echo "tray_sni: ok"
