@@ -62,6 +62,8 @@ private slots:
     void width_follows_pressure();
     void width_changes_along_a_stroke();
     void pressure_strokes_repaint_as_whole_paints();
+    void erasing_and_undo_repaint_as_whole_paints_data();
+    void erasing_and_undo_repaint_as_whole_paints();
     void eraser_takes_what_it_touches_data();
     void eraser_takes_what_it_touches();
     void undo_brings_erased_shapes_back();
@@ -136,6 +138,50 @@ void TestCanvasPen::pressure_strokes_repaint_as_whole_paints()
         t.step();
     QVERIFY2(t.failure.isEmpty(), qPrintable(t.failure));
     QVERIFY(t.incremental.shapes.isEmpty());
+}
+
+void TestCanvasPen::erasing_and_undo_repaint_as_whole_paints_data()
+{
+    QTest::addColumn<bool>("fade");
+    QTest::newRow("fading") << true;
+    QTest::newRow("fading off, from the picture of the shapes") << false;
+}
+
+// Shapes taken from the middle of the list and put back there.
+void TestCanvasPen::erasing_and_undo_repaint_as_whole_paints()
+{
+    QFETCH(bool, fade);
+    Twin t(5);
+    t.set([fade](Canvas &c) {
+        c.fade_enabled = fade;
+        c.fade_seconds = 30.0;
+        c.current_tool = TOOL_LASER;
+    });
+    t.set(add_crowd);
+    t.step();
+    t.input([](Canvas &c) { pen(c, QEvent::TabletPress, {60, 60}, 1.0, QTabletEvent::Eraser); });
+    for (int i = 1; i <= 20; ++i) {
+        const QPointF p(60 + i * 14, 60 + i * 9);
+        t.input([=](Canvas &c) { pen(c, QEvent::TabletMove, p, 1.0, QTabletEvent::Eraser); });
+        t.step();
+    }
+    t.input([](Canvas &c) {
+        pen(c, QEvent::TabletRelease, {340, 240}, 0.0, QTabletEvent::Eraser);
+    });
+    // A touch of the laser far off paints the canvas again, so that the
+    // comparison sees whatever the erasure left on screen.
+    const auto poke = [&t](QPoint at) {
+        t.press(at);
+        t.release(at);
+        for (int i = 0; i < 30; ++i)
+            t.step();
+    };
+    poke({395, 5});
+    QVERIFY(t.incremental.shapes.size() < ShapeCache::MIN_SHAPES + 16);
+    t.input([](Canvas &c) { QVERIFY(c.undo_erasure()); });
+    poke({5, 295});
+    QCOMPARE(t.incremental.shapes.size(), ShapeCache::MIN_SHAPES + 16);
+    QVERIFY2(t.failure.isEmpty(), qPrintable(t.failure));
 }
 
 void TestCanvasPen::eraser_takes_what_it_touches_data()
