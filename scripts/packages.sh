@@ -5,7 +5,7 @@
 # It comes with every build, so each command that builds also installs it.
 # On Wayland compositors with the layer shell it runs on Qt's Wayland platform.
 RUNTIME_PACKAGES=(fonts-symbola qtwayland5 layer-shell-qt)
-BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev libx11-dev
+BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev libqt5svg5-dev libx11-dev
     libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xfixes0-dev
     liblayershellqtinterface-dev libwayland-dev libdbus-1-dev "${RUNTIME_PACKAGES[@]}")
 # A virtual X server with a compositor, for machines without a display and for tests.
@@ -22,11 +22,13 @@ WAYLAND_TEST_PACKAGES=(sway kwin-wayland xwayland qtwayland5 dbus)
 # and call it with busctl (systemd) and gdbus (libglib2.0-bin), as the README
 # does; dbus-x11 brings the launcher that the program must not start.
 # The hotkey tests switch keyboard layouts (setxkbmap) and wait on processes (ps).
+# The tray test docks the icon in an XEmbed tray (trayer).
 TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils x11-xkb-utils procps
     xserver-xorg-core xserver-xorg-video-dummy
     "${PACKAGE_BUILD_PACKAGES[@]}" desktop-file-utils appstream lintian
     "${WAYLAND_TEST_PACKAGES[@]}" weston
-    dbus-daemon systemd libglib2.0-bin dbus-x11)
+    dbus-daemon systemd libglib2.0-bin dbus-x11
+    trayer)
 # The paint benchmark uses Google Benchmark; the ink latency probe sends
 # pointer input through XTEST; the whole-program figures are set beside those
 # of another on-screen annotation program.

@@ -39,4 +39,6 @@ signals:
     void set_click_through(bool on);
     void set_visible(bool on);
     void set_fade(bool on);
+    // Opens the setup dialog, as its toolbar button does.
+    void show_setup();
 };

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTabletEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -22,6 +23,12 @@ constexpr double LONGEST_WAIT_MS = 3600.0 * 1000.0;
 bool builds_outline_shape(const QString &tool)
 {
     return tool == TOOL_RECT || tool == TOOL_CIRCLE || tool == TOOL_ARROW;
+}
+
+// The tools whose strokes follow a pen's pressure.
+bool takes_pressure(const QString &tool)
+{
+    return tool == TOOL_FREEHAND;
 }
 
 bool env_flag(const char *name)
@@ -84,12 +91,116 @@ void Canvas::mousePressEvent(QMouseEvent *event)
 {
     if (click_through || event->button() != Qt::LeftButton)
         return;
-    const QPointF pos = event->pos();
+    _begin_drag(event->pos());
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent *event)
+{
+    if (drawing)
+        _drag_to(event->pos());
+}
+
+// A pen's tip draws strokes with its pressure; for the other tools its input
+// is left to come back as mouse input. The eraser end erases with any tool.
+void Canvas::tabletEvent(QTabletEvent *event)
+{
+    const bool taken =
+        event->pointerType() == QTabletEvent::Eraser ? _eraser_input(event) : _pen_input(event);
+    event->setAccepted(taken);
+}
+
+bool Canvas::_pen_input(QTabletEvent *event)
+{
+    const float width = pressure_width(current_width, event->pressure());
+    switch (event->type()) {
+    case QEvent::TabletPress:
+        if (click_through || event->button() != Qt::LeftButton || !takes_pressure(current_tool))
+            return false;
+        _begin_drag(event->posF(), width);
+        return true;
+    case QEvent::TabletMove:
+        if (!drawing || freehand_widths.isEmpty())
+            return false;
+        _drag_to(event->posF(), width);
+        return true;
+    case QEvent::TabletRelease:
+        if (!drawing || freehand_widths.isEmpty())
+            return false;
+        _end_drag(event->posF());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Canvas::_eraser_input(QTabletEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TabletPress:
+        if (click_through)
+            return true;
+        _erasing = true;
+        erasures.append(Erasure{clock(), {}});
+        _erase_at(event->posF());
+        return true;
+    case QEvent::TabletMove:
+        if (_erasing)
+            _erase_at(event->posF());
+        return true;
+    case QEvent::TabletRelease:
+        if (_erasing && erasures.last().removed.isEmpty())
+            erasures.removeLast();
+        _erasing = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Canvas::_erase_at(const QPointF &pos)
+{
+    QRegion region;
+    QVector<Shape> &removed = erasures.last().removed;
+    for (int i = shapes.size() - 1; i >= 0; --i) {
+        if (!ShapePainter::touches(shapes.at(i), pos, ERASER_REACH))
+            continue;
+        region += ShapePainter::bounds(shapes.at(i));
+        removed.append(shapes.takeAt(i));
+    }
+    if (!region.isEmpty())
+        update(region);
+}
+
+bool Canvas::undo_erasure()
+{
+    if (erasures.isEmpty() || _erasing)
+        return false;
+    Erasure &latest = erasures.last();
+    if (!shapes.isEmpty() && shapes.last().created > latest.at)
+        return false;
+    QRegion region;
+    const auto by_age = [](const std::optional<double> &created, const Shape &shape) {
+        return created < shape.created;
+    };
+    for (const Shape &shape : latest.removed) {
+        shapes.insert(std::upper_bound(shapes.begin(), shapes.end(), shape.created, by_age), shape);
+        region += ShapePainter::bounds(shape);
+    }
+    erasures.removeLast();
+    update(region);
+    return true;
+}
+
+void Canvas::_begin_drag(const QPointF &pos, std::optional<float> pen_width)
+{
     drawing = true;
     start_pos = pos;
     _last_pos = pos;
     if (current_tool == TOOL_FREEHAND) {
         freehand_points = {pos};
+        freehand_widths.clear();
+        if (pen_width)
+            freehand_widths.append(*pen_width);
         ++_capture;
     } else if (current_tool == TOOL_LASER) {
         laser_trail.append({pos, clock()});
@@ -97,15 +208,14 @@ void Canvas::mousePressEvent(QMouseEvent *event)
     _repaint_input();
 }
 
-void Canvas::mouseMoveEvent(QMouseEvent *event)
+void Canvas::_drag_to(const QPointF &pos, std::optional<float> pen_width)
 {
-    if (!drawing)
-        return;
-    const QPointF pos = event->pos();
     _last_pos = pos;
-    if (current_tool == TOOL_FREEHAND)
+    if (current_tool == TOOL_FREEHAND) {
         freehand_points.append(pos);
-    else if (current_tool == TOOL_LASER)
+        if (!freehand_widths.isEmpty())
+            freehand_widths.append(pen_width.value_or(freehand_widths.last()));
+    } else if (current_tool == TOOL_LASER)
         laser_trail.append({pos, clock()});
     else if (builds_outline_shape(current_tool))
         live_shape = _build_shape(start_pos, pos);
@@ -125,6 +235,9 @@ void Canvas::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     if (drawing)
         _end_drag(_last_pos);
+    if (_erasing && erasures.last().removed.isEmpty())
+        erasures.removeLast();
+    _erasing = false;
     timer->stop();
 }
 
@@ -137,6 +250,7 @@ void Canvas::_end_drag(const QPointF &pos)
             Shape stroke;
             stroke.type = TOOL_FREEHAND;
             stroke.points = freehand_points;
+            stroke.widths = freehand_widths;
             stroke.color = current_color;
             stroke.width = current_width;
             stroke.created = clock();
@@ -152,6 +266,7 @@ void Canvas::_end_drag(const QPointF &pos)
     }
     live_shape.reset();
     freehand_points.clear();
+    freehand_widths.clear();
     ++_capture;
     _repaint_input(shapes.size() > before ? ShapePainter::bounds(shapes.last()) : QRect());
 }
@@ -163,10 +278,21 @@ bool Canvas::_stroke_visible() const
 
 CanvasScene Canvas::_scene() const
 {
-    return {shapes,        live_shape,    freehand_points, _stroke_visible(),
-            _capture,      laser_trail,   drawing,         current_tool,
-            current_color, current_width, fade_seconds,    fade_enabled,
-            click_through, rect()};
+    return {shapes,
+            live_shape,
+            freehand_points,
+            _stroke_visible(),
+            _capture,
+            laser_trail,
+            drawing,
+            current_tool,
+            current_color,
+            current_width,
+            fade_seconds,
+            fade_enabled,
+            click_through,
+            rect(),
+            freehand_widths.isEmpty() ? 0.0 : current_width * PRESSURE_WIDTH_HIGH};
 }
 
 // Asks for the area that input changed, so that ink shows in the same turn
@@ -304,6 +430,7 @@ void Canvas::paintEvent(QPaintEvent *event)
         Shape stroke;
         stroke.type = TOOL_FREEHAND;
         stroke.points = freehand_points;
+        stroke.widths = freehand_widths;
         stroke.color = current_color;
         stroke.width = current_width;
         _draw_shape(painter, stroke, 1.0);

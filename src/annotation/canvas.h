@@ -18,9 +18,10 @@ class QPainter;
 class QTimer;
 
 // Turns mouse input into shapes and laser samples, and paints them, fading and
-// dropping shapes as they age. The toolbar and the overlay change it by
-// writing its public fields and asking for a repaint; it uses the new values
-// at its next event or paint.
+// dropping shapes as they age. A tablet pen draws strokes whose width follows
+// its pressure, and its eraser end takes away the shapes it touches. The toolbar and the overlay
+// change it by writing its public fields and asking for a repaint; it uses the new values at its
+// next event or paint.
 //
 // Input asks at once for a repaint of the area it changed, unless the last
 // paint is less than one refresh of the screen old (at most a frame); then the
@@ -52,9 +53,23 @@ public:
     bool drawing = false;
     QPointF start_pos;
     QVector<QPointF> freehand_points;
+    // The pen width at each captured point while a pen with pressure draws;
+    // empty while the mouse draws.
+    QVector<float> freehand_widths;
     std::optional<Shape> live_shape;
     QVector<LaserPoint> laser_trail;
     QTimer *timer = nullptr;
+
+    // The shapes that one stroke of a pen's eraser took away, and when it
+    // began. Undo puts them back, latest first.
+    struct Erasure
+    {
+        double at = 0.0;
+        QVector<Shape> removed;
+    };
+    QVector<Erasure> erasures;
+    // How far from a shape's line the eraser takes it, in pixels.
+    static constexpr double ERASER_REACH = 8.0;
 
     MonotonicClock clock = steady_seconds;
     // Refresh rate in Hz of the screen the canvas is on; 0 when it is unknown.
@@ -68,6 +83,10 @@ public:
     // Base point, first and second base corner of an arrow head.
     static std::array<QPointF, 3> _arrow_head_points(const QPointF &tip, double angle,
                                                      double width);
+
+    // Puts back the shapes of the latest erasure, in their places among the
+    // others, unless a shape was drawn after it; says whether it did.
+    bool undo_erasure();
 
     // Asks for a repaint of the whole canvas or of a region, also where views
     // show parts of it on other outputs; writers of the fields above call it.
@@ -83,6 +102,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void tabletEvent(QTabletEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -92,7 +112,13 @@ private:
     void _draw_shape(QPainter &painter, const Shape &shape, double opacity) const;
     void _draw_laser_trail(QPainter &painter);
 
+    // A pen's width accompanies the position where the pen reports pressure.
+    void _begin_drag(const QPointF &pos, std::optional<float> pen_width = {});
+    void _drag_to(const QPointF &pos, std::optional<float> pen_width = {});
     void _end_drag(const QPointF &pos);
+    bool _pen_input(QTabletEvent *event);
+    bool _eraser_input(QTabletEvent *event);
+    void _erase_at(const QPointF &pos);
     bool _stroke_visible() const;
     CanvasScene _scene() const;
     void _repaint_input(const QRect &added = {});
@@ -111,6 +137,8 @@ private:
     quint64 _capture = 0;
     // Position of the last press or move of the drag under way.
     QPointF _last_pos;
+    // A pen's eraser end is down.
+    bool _erasing = false;
     // When the last paint began, on `clock`.
     double _last_paint = -std::numeric_limits<double>::infinity();
     bool _report_paints = false;

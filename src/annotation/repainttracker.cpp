@@ -22,7 +22,8 @@ int drawn_alpha(double opacity)
 bool same_record(const Shape &a, const Shape &b)
 {
     return a.created == b.created && a.p0 == b.p0 && a.p1 == b.p1 && a.width == b.width &&
-           a.radius == b.radius && a.color == b.color && a.type == b.type && a.points == b.points;
+           a.radius == b.radius && a.color == b.color && a.type == b.type && a.points == b.points &&
+           a.widths == b.widths;
 }
 
 bool same_record(const std::optional<Shape> &a, const std::optional<Shape> &b)
@@ -30,6 +31,11 @@ bool same_record(const std::optional<Shape> &a, const std::optional<Shape> &b)
     if (!a || !b)
         return !a && !b;
     return same_record(*a, *b);
+}
+
+double stroke_pen(const CanvasScene &scene)
+{
+    return std::max(double(scene.width), scene.stroke_pen);
 }
 
 qint64 area_of(const QRect &r)
@@ -219,7 +225,7 @@ QRect RepaintTracker::_stroke_bounds(const CanvasScene &scene)
     _extent_min = low;
     _extent_max = high;
     const QPointF box[] = {low, high};
-    return ShapePainter::padded_extent(box, 2, ShapePainter::stroke_reach(scene.width));
+    return ShapePainter::padded_extent(box, 2, ShapePainter::stroke_reach(stroke_pen(scene)));
 }
 
 void RepaintTracker::_add_stroke_change(Changes &changes, const CanvasScene &scene)
@@ -238,7 +244,7 @@ void RepaintTracker::_add_stroke_change(Changes &changes, const CanvasScene &sce
         if (count > old.count)
             changes.add(ShapePainter::padded_extent(points.constData() + old.count - 1,
                                                     count - old.count + 1,
-                                                    ShapePainter::stroke_reach(scene.width)));
+                                                    ShapePainter::stroke_reach(stroke_pen(scene))));
         return;
     }
     changes.add(old.bounds);

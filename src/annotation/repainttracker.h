@@ -31,6 +31,9 @@ struct CanvasScene
     bool fade_enabled;
     bool click_through;
     QRect area; // the canvas's own rectangle
+    // The widest pen the captured stroke may take: `width`, or more for a
+    // pen's pressure.
+    double stroke_pen = 0.0;
 };
 
 // What one paint has to draw of the scene.

@@ -28,10 +28,13 @@ inline const QString TOOL_LASER = tool_name(Tool::Laser);
 // One annotation. `type` is the tool name current when the record was built
 // ("freehand", "rect", "circle" or "arrow"). A freehand shape uses `points`,
 // the other kinds use `p0` and `p1`. A record is never changed once built.
+// A stroke of a pen that reports pressure has one pen width at each point in
+// `widths`; every other shape leaves it empty and is drawn with `width`.
 struct Shape
 {
     QString type;
     QVector<QPointF> points;
+    QVector<float> widths;
     QPointF p0;
     QPointF p1;
     QColor color;
@@ -39,6 +42,22 @@ struct Shape
     int radius = 12;
     std::optional<double> created; // monotonic seconds; none while under construction
 };
+
+// A stroke whose width follows a pen's pressure: a width at every point.
+inline bool has_pressure(const Shape &shape)
+{
+    return !shape.widths.isEmpty() && shape.widths.size() == shape.points.size();
+}
+
+// The pen width at a pen's pressure (0 to 1): from a third of the line width
+// at the lightest touch to one and a half times it at the firmest.
+constexpr double PRESSURE_WIDTH_LOW = 1.0 / 3.0;
+constexpr double PRESSURE_WIDTH_HIGH = 1.5;
+inline float pressure_width(int width, double pressure)
+{
+    const double p = std::clamp(pressure, 0.0, 1.0);
+    return float(width * (PRESSURE_WIDTH_LOW + p * (PRESSURE_WIDTH_HIGH - PRESSURE_WIDTH_LOW)));
+}
 
 // One sample of the laser trail.
 struct LaserPoint

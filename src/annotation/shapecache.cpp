@@ -9,8 +9,8 @@ namespace {
 
 bool same_shape(const Shape &a, const Shape &b)
 {
-    return a.type == b.type && a.points == b.points && a.p0 == b.p0 && a.p1 == b.p1 &&
-           a.color == b.color && a.width == b.width && a.radius == b.radius &&
+    return a.type == b.type && a.points == b.points && a.widths == b.widths && a.p0 == b.p0 &&
+           a.p1 == b.p1 && a.color == b.color && a.width == b.width && a.radius == b.radius &&
            a.created == b.created;
 }
 

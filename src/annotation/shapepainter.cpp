@@ -4,6 +4,9 @@
 #include "annotation/shapepainter.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -31,13 +34,40 @@ double arrow_angle(const Shape &shape)
     return std::atan2(shape.p1.y() - shape.p0.y(), shape.p1.x() - shape.p0.x());
 }
 
-void draw_dot(QPainter &painter, const QPointF &center, const QColor &color, int width)
+void draw_dot(QPainter &painter, const QPointF &center, const QColor &color, double width)
 {
     const double r = width / 2.0 + 1.0;
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawEllipse(center, r, r);
 }
+
+// The area a pen of some width can reach from a segment that touches
+// `visible`; a null `visible` keeps every segment.
+class SegmentCulling
+{
+public:
+    SegmentCulling(const QRect &visible, double width)
+        : _all(visible.isNull())
+    {
+        const double reach = pen_reach(width);
+        _left = visible.left() - reach;
+        _top = visible.top() - reach;
+        _right = visible.right() + 1 + reach;
+        _bottom = visible.bottom() + 1 + reach;
+    }
+
+    bool keeps_all() const { return _all; }
+    bool misses(const QPointF &a, const QPointF &b) const
+    {
+        return std::max(a.x(), b.x()) < _left || std::min(a.x(), b.x()) > _right ||
+               std::max(a.y(), b.y()) < _top || std::min(a.y(), b.y()) > _bottom;
+    }
+
+private:
+    bool _all;
+    double _left = 0, _top = 0, _right = 0, _bottom = 0;
+};
 
 // Separate segments, so that their round caps overlap at every joint and a
 // partly transparent stroke shows its colour twice there. Segments that lie
@@ -47,27 +77,95 @@ void draw_segments(QPainter &painter, const QVector<QPointF> &points, double wid
 {
     const QPointF *p = points.constData();
     const int count = points.size();
-    if (visible.isNull()) {
+    const SegmentCulling culling(visible, width);
+    if (culling.keeps_all()) {
         for (int i = 1; i < count; ++i)
             painter.drawLine(p[i - 1], p[i]);
         return;
     }
-    const double reach = pen_reach(width);
-    const double left = visible.left() - reach;
-    const double top = visible.top() - reach;
-    const double right = visible.right() + 1 + reach;
-    const double bottom = visible.bottom() + 1 + reach;
     for (int i = 1; i < count; ++i) {
-        const QPointF &a = p[i - 1];
-        const QPointF &b = p[i];
-        if (std::max(a.x(), b.x()) < left || std::min(a.x(), b.x()) > right ||
-            std::max(a.y(), b.y()) < top || std::min(a.y(), b.y()) > bottom)
-            continue;
-        painter.drawLine(a, b);
+        if (!culling.misses(p[i - 1], p[i]))
+            painter.drawLine(p[i - 1], p[i]);
     }
 }
 
+// A stroke of varying width: each segment takes the mean width of its ends.
+void draw_pressure_segments(QPainter &painter, const Shape &shape, const QColor &color,
+                            const QRect &visible)
+{
+    const QPointF *p = shape.points.constData();
+    const float *w = shape.widths.constData();
+    const SegmentCulling culling(visible, ShapePainter::widest_pen(shape));
+    QPen pen(color, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    for (int i = 1; i < shape.points.size(); ++i) {
+        if (!culling.keeps_all() && culling.misses(p[i - 1], p[i]))
+            continue;
+        pen.setWidthF((w[i - 1] + w[i]) / 2.0);
+        painter.setPen(pen);
+        painter.drawLine(p[i - 1], p[i]);
+    }
+}
+
+double distance_to_segment(const QPointF &point, const QPointF &a, const QPointF &b)
+{
+    const QPointF ab = b - a;
+    const double length_squared = QPointF::dotProduct(ab, ab);
+    const double t = length_squared > 0.0
+                         ? std::clamp(QPointF::dotProduct(point - a, ab) / length_squared, 0.0, 1.0)
+                         : 0.0;
+    const QPointF d = point - (a + t * ab);
+    return std::hypot(d.x(), d.y());
+}
+
+bool stroke_touches(const Shape &shape, const QPointF &point, double reach)
+{
+    const QVector<QPointF> &p = shape.points;
+    const bool pressure = has_pressure(shape);
+    const auto half_pen = [&](int i, int j) {
+        return (pressure ? (shape.widths[i] + shape.widths[j]) / 2.0 : shape.width) / 2.0;
+    };
+    if (p.size() == 1)
+        return distance_to_segment(point, p[0], p[0]) <= half_pen(0, 0) + 1.0 + reach;
+    for (int i = 1; i < p.size(); ++i) {
+        if (distance_to_segment(point, p[i - 1], p[i]) <= half_pen(i - 1, i) + reach)
+            return true;
+    }
+    return false;
+}
+
+bool outline_touches(const QPainterPath &outline, double pen, const QPointF &point, double reach)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(pen, 1.0) + 2.0 * reach);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(outline).contains(point);
+}
+
 } // namespace
+
+bool ShapePainter::touches(const Shape &shape, const QPointF &point, double reach)
+{
+    if (!QRectF(bounds(shape)).adjusted(-reach, -reach, reach, reach).contains(point))
+        return false;
+    if (shape.type == TOOL_FREEHAND)
+        return stroke_touches(shape, point, reach);
+    const QRectF box = QRectF(shape.p0, shape.p1).normalized();
+    QPainterPath outline;
+    if (shape.type == TOOL_RECT) {
+        outline.addRoundedRect(box, shape.radius, shape.radius, Qt::AbsoluteSize);
+    } else if (shape.type == TOOL_CIRCLE) {
+        outline.addEllipse(box);
+    } else if (shape.type == TOOL_ARROW) {
+        const auto head = arrow_head_points(shape.p1, arrow_angle(shape), shape.width);
+        if (QPolygonF({shape.p1, head[1], head[2]}).containsPoint(point, Qt::OddEvenFill))
+            return true;
+        return distance_to_segment(point, shape.p0, shape.p1) <= shape.width / 2.0 + reach;
+    } else {
+        return false;
+    }
+    return outline_touches(outline, shape.width, point, reach);
+}
 
 void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opacity,
                               const QRect &visible)
@@ -77,11 +175,16 @@ void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opac
     painter.setBrush(Qt::NoBrush);
 
     if (shape.type == TOOL_FREEHAND) {
+        const bool pressure = has_pressure(shape);
         if (shape.points.size() == 1) {
-            draw_dot(painter, shape.points.first(), color, shape.width);
+            draw_dot(painter, shape.points.first(), color,
+                     pressure ? shape.widths.first() : shape.width);
             return;
         }
-        draw_segments(painter, shape.points, shape.width, visible);
+        if (pressure)
+            draw_pressure_segments(painter, shape, color, visible);
+        else
+            draw_segments(painter, shape.points, shape.width, visible);
     } else if (shape.type == TOOL_RECT) {
         painter.drawRoundedRect(QRectF(shape.p0, shape.p1).normalized(), shape.radius, shape.radius,
                                 Qt::AbsoluteSize);
@@ -139,7 +242,7 @@ QRect ShapePainter::bounds(const Shape &shape)
 {
     if (shape.type == TOOL_FREEHAND)
         return padded_extent(shape.points.constData(), shape.points.size(),
-                             stroke_reach(shape.width));
+                             stroke_reach(widest_pen(shape)));
     QPointF corners[5] = {shape.p0, shape.p1};
     int count = 2;
     if (shape.type == TOOL_ARROW) {
@@ -166,7 +269,14 @@ QRect ShapePainter::laser_bounds(const QVector<LaserPoint> &trail, int width)
     return padded_extent(box, 2, std::max(pen_reach(std::max(2, width)), glow));
 }
 
-double ShapePainter::stroke_reach(int width)
+double ShapePainter::widest_pen(const Shape &shape)
+{
+    if (!has_pressure(shape))
+        return shape.width;
+    return *std::max_element(shape.widths.cbegin(), shape.widths.cend());
+}
+
+double ShapePainter::stroke_reach(double width)
 {
     return pen_reach(width) + 1.0; // a single point is a dot one pixel wider than the pen
 }

@@ -28,7 +28,11 @@ public:
     static QRect bounds(const Shape &shape);
     static QRect laser_bounds(const QVector<LaserPoint> &trail, int width);
     // How far a freehand stroke of this width reaches beyond its points.
-    static double stroke_reach(int width);
+    static double stroke_reach(double width);
+    // The width of the widest pen that draws the shape.
+    static double widest_pen(const Shape &shape);
+    // Whether a point lies within `reach` of what the shape draws.
+    static bool touches(const Shape &shape, const QPointF &point, double reach);
     // The box through these points, grown by `pad` on every side.
     static QRect padded_extent(const QPointF *points, int count, double pad);
 };

@@ -52,6 +52,15 @@ QString with_label(const QString &text, const char *combination)
 
 } // namespace
 
+QString tool_label(Tool tool)
+{
+    for (const ToolButtonLook &look : TOOL_BUTTONS) {
+        if (look.tool == tool)
+            return QString::fromUtf8(look.tooltip);
+    }
+    return tool_name(tool);
+}
+
 Toolbar::Toolbar(Canvas *canvas_, QWidget *parent, ToolbarHost *host, Actions &actions_,
                  const QString &settings_path)
     : QWidget(parent)
@@ -228,6 +237,8 @@ void Toolbar::_set_radius(int value)
 
 void Toolbar::_undo()
 {
+    if (canvas->undo_erasure())
+        return;
     if (canvas->shapes.isEmpty())
         return;
     canvas->shapes.removeLast();
@@ -237,6 +248,7 @@ void Toolbar::_undo()
 void Toolbar::_clear()
 {
     canvas->shapes = {};
+    canvas->erasures = {};
     canvas->update();
 }
 

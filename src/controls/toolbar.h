@@ -10,6 +10,7 @@
 // and the editing of a preset's colour, toolbarzoom.cpp the interface zoom
 // and the mode border, toolbardrag.cpp the drag handle.
 
+#include "common/tools.h"
 #include "controls/interfacescale.h"
 #include "controls/toolbarhost.h"
 
@@ -32,6 +33,9 @@ class QMouseEvent;
 class QPushButton;
 class Settings;
 class ToggleSwitch;
+
+// The German name of a tool, which begins its button's tooltip.
+QString tool_label(Tool tool);
 
 class Toolbar : public QWidget
 {

@@ -3,9 +3,11 @@
 #include "actions/actions.h"
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
+#include "controls/traymenu.h"
 #include "shell/overlay.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
 
 namespace {
 
@@ -65,5 +67,14 @@ void connect_actions(Actions &actions, Overlay &overlay)
         if (on != toolbar->canvas->fade_enabled)
             toolbar->trigger_toggle_fade();
     });
+    QObject::connect(&actions, &Actions::show_setup, toolbar->setup_btn, &QPushButton::click);
     report_state(actions, overlay);
+}
+
+void connect_tray(TrayMenu &menu, const Overlay &overlay)
+{
+    menu.state = [&overlay] {
+        const Canvas &canvas = *overlay.canvas;
+        return TrayState{canvas.current_tool, overlay.click_through, canvas.fade_enabled};
+    };
 }

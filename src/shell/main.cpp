@@ -3,11 +3,13 @@
 #include "actions/actions.h"
 #include "common/appinfo.h"
 #include "config/settings.h"
+#include "controls/trayicon.h"
 #include "hotkeys/hotkeysetup.h"
 #include "ipc/instanceclaim.h"
 #include "ipc/sessionbus.h"
 #include "platform/platformchoice.h"
 #include "platform/waylandprobe.h"
+#include "shell/actionwiring.h"
 #include "shell/compositornotice.h"
 #include "shell/overlay.h"
 #include "shell/quitsignals.h"
@@ -91,6 +93,8 @@ int main(int argc, char **argv)
     CompositorNotice compositor_notice(*overlay.desktop, std::cout);
     compositor_notice.start();
     instance->serve(actions);
+    TrayIcon tray(actions, platform.platform == Platform::X11);
+    connect_tray(tray.menu, overlay);
     // Scripts that drive the program wait for this line: hotkeys and bus actions are in place.
     std::cerr << "Vellimark: bereit" << std::endl;
     return QApplication::exec();

@@ -41,6 +41,7 @@ wait_for_ini fade_enabled false
 app_ended && fail "the program ended on Wayland without X"
 [ "$(wc -l <"$WORK/app/stdout")" = 1 ] && grep -q '^Hinweis: .*Hotkeys' "$WORK/app/stdout" ||
     fail "expected one line about the missing hotkeys"
+! grep -i 'tray' "$WORK/app/stderr" || fail "the program spoke of a tray that Wayland does not have"
 kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 unset DBUS_SESSION_BUS_ADDRESS # the rest runs without a bus, as before

@@ -1,0 +1,97 @@
+// The tray icon's menu: one table of entries after the tools.
+#include "controls/traymenu.h"
+
+#include "actions/actions.h"
+#include "common/tools.h"
+#include "controls/toolbar.h"
+
+#include <QActionGroup>
+
+namespace {
+
+enum class Tick
+{
+    None,
+    ClickThrough,
+    Fading
+};
+
+struct TrayEntry
+{
+    const char *label; // none for a separator
+    void (Actions::*action)();
+    Tick tick;
+};
+
+// After the tools, in the menu's order.
+const TrayEntry TRAY_ENTRIES[] = {
+    {nullptr, nullptr, Tick::None},
+    {"Ein-/Ausblenden", &Actions::toggle_visibility, Tick::None},
+    {"Klick-durch-Modus", &Actions::toggle_click_through, Tick::ClickThrough},
+    {"Automatisch ausblenden", &Actions::toggle_fade, Tick::Fading},
+    {nullptr, nullptr, Tick::None},
+    {"Setup: Größe und Darstellung", &Actions::show_setup, Tick::None},
+    {"Beenden", &Actions::quit_app, Tick::None},
+};
+
+} // namespace
+
+TrayMenu::TrayMenu(Actions &actions, QWidget *parent)
+    : QMenu(parent)
+    , _actions(actions)
+{
+    setObjectName(QStringLiteral("traymenu"));
+    _add_tools();
+    _add_entries();
+    connect(this, &QMenu::aboutToShow, this, &TrayMenu::_show_state);
+}
+
+// The entries go while the menu is whole: then it also frees what it made
+// for each of them in a menu exported to the panel over D-Bus, which the
+// entries' own end, as children of a menu half gone, would leave behind.
+TrayMenu::~TrayMenu()
+{
+    clear();
+}
+
+void TrayMenu::_add_tools()
+{
+    _tools = new QActionGroup(this);
+    _tools->setExclusive(true);
+    for (const ToolEntry &entry : TOOLS) {
+        const QString name = QString::fromLatin1(entry.name);
+        QAction *action = addAction(tool_label(entry.tool));
+        action->setCheckable(true);
+        action->setData(name);
+        _tools->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, name] { emit _actions.select_tool(name); });
+    }
+}
+
+void TrayMenu::_add_entries()
+{
+    for (const TrayEntry &entry : TRAY_ENTRIES) {
+        if (!entry.label) {
+            addSeparator();
+            continue;
+        }
+        QAction *action = addAction(QString::fromUtf8(entry.label));
+        connect(action, &QAction::triggered, &_actions, entry.action);
+        if (entry.tick == Tick::None)
+            continue;
+        action->setCheckable(true);
+        (entry.tick == Tick::ClickThrough ? _click_through : _fading) = action;
+    }
+}
+
+void TrayMenu::_show_state()
+{
+    if (!state)
+        return;
+    const TrayState now = state();
+    for (QAction *tool : _tools->actions())
+        tool->setChecked(tool->data().toString() == now.tool);
+    _click_through->setChecked(now.click_through);
+    _fading->setChecked(now.fading);
+}
