@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QDBusContext>
+#include <QDBusMessage>
+#include <QHash>
 #include <QObject>
+
+#include <functional>
 
 class Actions;
 class QDBusConnection;
@@ -11,7 +15,7 @@ constexpr const char *BUS_OBJECT_PATH = "/org/vellimark/Vellimark";
 constexpr const char *BUS_INSTANCE_INTERFACE = "org.vellimark.Vellimark.Instance";
 
 // The object that the program exports on the session bus. Its interface
-// org.vellimark.Vellimark holds the ten hotkey actions as methods: each emits
+// org.vellimark.Vellimark holds the hotkey actions as methods: each emits
 // the signal of the actions that its hotkey emits, so a call does exactly
 // what the key does, settings file included.
 // Arguments outside the hotkeys' range are refused with an error and change
@@ -41,7 +45,26 @@ public slots:
     void ToggleVisibility();
     void ToggleFade();
     void Quit();
+    void ToggleWhiteboard();
+    void ToggleBlackboard();
+    // The path of the file written; a failed save is an error that says why.
+    QString SavePicture();
+    void CopyPicture();
 
 private:
+    void _answer_save(quint64 request, const QString &path);
+    void _refuse_save(quint64 request, const QString &reason);
+    void _reply_to_save(quint64 request,
+                        const std::function<QDBusMessage(const QDBusMessage &)> &reply);
+
+    struct PendingSave
+    {
+        QString connection; // the name of the connection the call came on
+        QDBusMessage call;
+    };
+
     Actions &actions;
+    // The calls of SavePicture still waiting for their picture, by request.
+    QHash<quint64, PendingSave> _pending_saves;
+    quint64 _last_request = 0;
 };

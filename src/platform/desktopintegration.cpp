@@ -45,4 +45,9 @@ QRect DesktopIntegration::canvas_area(const QWidget *window, const ScreenLayout 
     return window->rect();
 }
 
+bool DesktopIntegration::screen_readable() const
+{
+    return false;
+}
+
 void DesktopIntegration::attach(QWidget &, Canvas &, const ScreenLayout &) {}

@@ -57,4 +57,8 @@ public:
     // Called once the overlay window holds its canvas and toolbar, before its
     // first show.
     virtual void attach(QWidget &window, Canvas &canvas, const ScreenLayout &screens);
+
+    // A client may read back what the screens show (X11), so that a picture
+    // holds the desktop too.
+    virtual bool screen_readable() const;
 };

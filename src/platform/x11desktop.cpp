@@ -65,6 +65,11 @@ void X11Desktop::watch_compositor(std::function<void(bool)> changed)
     _compositor_watch = std::make_unique<X11CompositorWatch>(std::move(changed));
 }
 
+bool X11Desktop::screen_readable() const
+{
+    return true;
+}
+
 bool X11Desktop::server_answers(const std::string &display)
 {
     int screen = 0;

@@ -2,6 +2,7 @@
 
 #include "actions/actions.h"
 #include "controls/toolbar.h"
+#include "picture/picturetaker.h"
 #include "shell/overlay.h"
 
 #include <QCoreApplication>
@@ -25,4 +26,13 @@ void connect_actions(Actions &actions, Overlay &overlay)
     QObject::connect(&actions, &Actions::clear_all, toolbar, &Toolbar::trigger_clear);
     QObject::connect(&actions, &Actions::width_increase, toolbar, &Toolbar::trigger_width_increase);
     QObject::connect(&actions, &Actions::width_decrease, toolbar, &Toolbar::trigger_width_decrease);
+    QObject::connect(&actions, &Actions::toggle_whiteboard, &overlay,
+                     [&overlay] { overlay.toggle_board(Board::White); });
+    QObject::connect(&actions, &Actions::toggle_blackboard, &overlay,
+                     [&overlay] { overlay.toggle_board(Board::Black); });
+    PictureTaker *pictures = overlay.pictures;
+    QObject::connect(&actions, &Actions::save_picture, pictures, &PictureTaker::save);
+    QObject::connect(&actions, &Actions::copy_picture, pictures, &PictureTaker::copy);
+    QObject::connect(pictures, &PictureTaker::saved, &actions, &Actions::picture_saved);
+    QObject::connect(pictures, &PictureTaker::not_saved, &actions, &Actions::picture_not_saved);
 }

@@ -3,6 +3,8 @@
 
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
+#include "picture/picturetaker.h"
+#include "picture/screengrab.h"
 #include "shell/actionwiring.h"
 
 #include <QCloseEvent>
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iostream>
 
 namespace {
 constexpr int TOOLBAR_TOP_OFFSET = 16;
@@ -35,6 +38,8 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     toolbar = new Toolbar(canvas, this, this, actions, settings_path);
     toolbar->installEventFilter(this);
     position_toolbar();
+    pictures = new PictureTaker([this] { return _picture(); }, desktop->screen_readable(),
+                                std::cout, this);
     connect_actions(actions, *this);
     desktop->attach(*this, *canvas, screens());
     // A change between the screens read here and the watch taking effect.
@@ -139,6 +144,27 @@ void Overlay::_apply_input_region()
 void Overlay::toggle_visibility()
 {
     setVisible(!isVisible());
+}
+
+void Overlay::toggle_board(Board board)
+{
+    const Board shown = canvas->board == board ? Board::None : board;
+    if (canvas->board == Board::None && shown != Board::None) {
+        _click_through_before_board = click_through;
+        if (click_through)
+            toggle_click_through();
+    } else if (shown == Board::None && _click_through_before_board != click_through) {
+        toggle_click_through();
+    }
+    canvas->board = shown;
+    canvas->update();
+    if (shown != Board::None && !isVisible())
+        show();
+}
+
+QImage Overlay::_picture() const
+{
+    return desktop->screen_readable() ? grab_screens() : canvas->picture();
 }
 
 void Overlay::resizeEvent(QResizeEvent *event)

@@ -48,6 +48,8 @@ private slots:
     void huge_arguments_are_refused_without_echo();
     void show_reaches_the_overlay();
     void introspection_describes_both_interfaces();
+    void save_picture_answers_when_written_data();
+    void save_picture_answers_when_written();
 
 private:
     QDBusMessage call(const QString &interface, const QString &method, const QVariantList &args);
@@ -111,6 +113,11 @@ void TestBusService::methods_emit_their_hotkey_signal_data()
         << "ToggleVisibility" << QVariantList{} << "toggle_visibility";
     QTest::newRow("ToggleFade") << "ToggleFade" << QVariantList{} << "toggle_fade";
     QTest::newRow("Quit") << "Quit" << QVariantList{} << "quit_app";
+    QTest::newRow("ToggleWhiteboard")
+        << "ToggleWhiteboard" << QVariantList{} << "toggle_whiteboard";
+    QTest::newRow("ToggleBlackboard")
+        << "ToggleBlackboard" << QVariantList{} << "toggle_blackboard";
+    QTest::newRow("CopyPicture") << "CopyPicture" << QVariantList{} << "copy_picture";
 }
 
 void TestBusService::methods_emit_their_hotkey_signal()
@@ -195,12 +202,16 @@ void TestBusService::introspection_describes_both_interfaces()
     const QString xml = reply.arguments().value(0).toString();
     const QStringList actions = {
         "Clear()",
+        "CopyPicture()",
         "Quit()",
+        "SavePicture(s)",
         "SelectColorSlot(i)",
         "SelectTool(s)",
+        "ToggleBlackboard()",
         "ToggleClickThrough()",
         "ToggleFade()",
         "ToggleVisibility()",
+        "ToggleWhiteboard()",
         "Undo()",
         "WidthDecrease()",
         "WidthIncrease()",
@@ -211,6 +222,43 @@ void TestBusService::introspection_describes_both_interfaces()
              qPrintable(xml));
     QVERIFY2(xml.contains(QLatin1String("<arg name=\"slot\" type=\"i\" direction=\"in\"/>")),
              qPrintable(xml));
+}
+
+void TestBusService::save_picture_answers_when_written_data()
+{
+    QTest::addColumn<bool>("written");
+    QTest::newRow("saved: the path") << true;
+    QTest::newRow("not saved: an error with the reason") << false;
+}
+
+// The answer comes once the picture is written, with what happened to this
+// call's picture; a save that a key asked for meanwhile answers no call.
+void TestBusService::save_picture_answers_when_written()
+{
+    QFETCH(bool, written);
+    const QString path =
+        QStringLiteral("/home/u/Pictures/Vellimark/Vellimark_2026-03-01_10-00-00.png");
+    const QString reason = QStringLiteral("Bild konnte nicht gespeichert werden (kein Platz)");
+    const QMetaObject::Connection answering =
+        connect(&bridge, &Actions::save_picture, this, [&](quint64 request) {
+            QTimer::singleShot(50, this, [&, request] {
+                emit bridge.picture_saved(0, QStringLiteral("/elsewhere.png"));
+                if (written)
+                    emit bridge.picture_saved(request, path);
+                else
+                    emit bridge.picture_not_saved(request, reason);
+            });
+        });
+    const QDBusMessage reply = call(QString::fromLatin1(BUS_NAME), "SavePicture", {});
+    disconnect(answering);
+    if (written) {
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(reply.arguments(), QVariantList{path});
+    } else {
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.Failed"));
+        QCOMPARE(reply.errorMessage(), reason);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBusService)

@@ -1,0 +1,95 @@
+#include "picture/picturetaker.h"
+
+#include "picture/picturefolder.h"
+#include "picture/pictureworker.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <ostream>
+
+namespace {
+
+void print_line(std::ostream &out, const QString &line)
+{
+    out << line.toStdString() << std::endl;
+}
+
+} // namespace
+
+PictureTaker::PictureTaker(Capture capture, bool desktop_included, std::ostream &out,
+                           QObject *parent)
+    : QObject(parent)
+    , folder(&picture_folder)
+    , _capture(std::move(capture))
+    , _desktop_notice_due(!desktop_included)
+    , _out(out)
+    , _worker(new PictureWorker)
+{
+    _thread.setObjectName(QStringLiteral("pictures"));
+    _worker->moveToThread(&_thread);
+    connect(&_thread, &QThread::finished, _worker, &QObject::deleteLater);
+    connect(_worker, &PictureWorker::saved, this, &PictureTaker::_report_saved);
+    connect(_worker, &PictureWorker::not_saved, this, &PictureTaker::_report_not_saved);
+    connect(_worker, &PictureWorker::encoded, this, &PictureTaker::_offer);
+    _thread.start();
+}
+
+PictureTaker::~PictureTaker()
+{
+    _thread.quit();
+    _thread.wait();
+}
+
+void PictureTaker::save(quint64 request)
+{
+    const QDateTime taken = now();
+    const QImage image = _take();
+    const QString where = folder();
+    PictureWorker *worker = _worker;
+    QMetaObject::invokeMethod(worker, [=] { worker->save(request, image, where, taken); });
+}
+
+void PictureTaker::copy()
+{
+    const QImage image = _take();
+    PictureWorker *worker = _worker;
+    QMetaObject::invokeMethod(worker, [=] { worker->encode(image); });
+}
+
+QImage PictureTaker::_take()
+{
+    if (_desktop_notice_due) {
+        _desktop_notice_due = false;
+        print_line(_out, QStringLiteral("Hinweis: Auf diesem Desktop darf das Programm den "
+                                        "Bildschirm nicht lesen – das Bild zeigt nur die "
+                                        "Zeichnungen, ohne den Desktop dahinter."));
+    }
+    return _capture();
+}
+
+void PictureTaker::_report_saved(quint64 request, const QString &path)
+{
+    print_line(_out, QStringLiteral("Bild gespeichert: %1").arg(QDir::toNativeSeparators(path)));
+    emit saved(request, path);
+}
+
+void PictureTaker::_report_not_saved(quint64 request, const QString &where, const QString &reason)
+{
+    const QString text = QStringLiteral("Bild konnte nicht in '%1' gespeichert werden (%2)")
+                             .arg(QDir::toNativeSeparators(where), reason);
+    print_line(_out, QStringLiteral("Hinweis: %1.").arg(text));
+    emit not_saved(request, text);
+}
+
+void PictureTaker::_offer(const QByteArray &png, const QImage &image)
+{
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    data->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(data);
+    print_line(_out, QStringLiteral("Bild in die Zwischenablage kopiert."));
+    emit copied();
+}
