@@ -17,14 +17,16 @@ void print_line(std::ostream &out, const QString &line)
     out << line.toStdString() << std::endl;
 }
 
+const QString NOT_READ = QStringLiteral("der Bildschirm ließ sich nicht lesen");
+
 } // namespace
 
-PictureTaker::PictureTaker(Capture capture, bool desktop_included, std::ostream &out,
-                           QObject *parent)
+PictureTaker::PictureTaker(Capture capture, Source source, std::ostream &out, QObject *parent)
     : QObject(parent)
     , folder(&picture_folder)
     , _capture(std::move(capture))
-    , _desktop_notice_due(!desktop_included)
+    , _source(source)
+    , _desktop_notice_due(source == Source::Canvas)
     , _out(out)
     , _worker(new PictureWorker)
 {
@@ -46,28 +48,33 @@ PictureTaker::~PictureTaker()
 void PictureTaker::save(quint64 request)
 {
     const QDateTime taken = now();
-    const QImage image = _take();
     const QString where = folder();
-    PictureWorker *worker = _worker;
-    QMetaObject::invokeMethod(worker, [=] { worker->save(request, image, where, taken); });
+    _take([=](PictureWorker *worker, const QImage &image) {
+        worker->save(request, image, where, taken);
+    });
 }
 
 void PictureTaker::copy()
 {
-    const QImage image = _take();
-    PictureWorker *worker = _worker;
-    QMetaObject::invokeMethod(worker, [=] { worker->encode(image); });
+    _take([](PictureWorker *worker, const QImage &image) { worker->encode(image); });
 }
 
-QImage PictureTaker::_take()
+void PictureTaker::_take(std::function<void(PictureWorker *, const QImage &)> use)
 {
+    PictureWorker *worker = _worker;
+    if (_source == Source::Screen) {
+        const Capture capture = _capture;
+        QMetaObject::invokeMethod(worker, [=] { use(worker, capture()); });
+        return;
+    }
     if (_desktop_notice_due) {
         _desktop_notice_due = false;
         print_line(_out, QStringLiteral("Hinweis: Auf diesem Desktop darf das Programm den "
                                         "Bildschirm nicht lesen – das Bild zeigt nur die "
                                         "Zeichnungen, ohne den Desktop dahinter."));
     }
-    return _capture();
+    const QImage image = _capture();
+    QMetaObject::invokeMethod(worker, [=] { use(worker, image); });
 }
 
 void PictureTaker::_report_saved(quint64 request, const QString &path)
@@ -86,6 +93,11 @@ void PictureTaker::_report_not_saved(quint64 request, const QString &where, cons
 
 void PictureTaker::_offer(const QByteArray &png, const QImage &image)
 {
+    if (png.isEmpty()) {
+        print_line(_out,
+                   QStringLiteral("Hinweis: Bild konnte nicht kopiert werden (%1).").arg(NOT_READ));
+        return;
+    }
     auto *data = new QMimeData;
     data->setData(QStringLiteral("image/png"), png);
     data->setImageData(image);

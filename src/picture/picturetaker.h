@@ -10,10 +10,11 @@
 
 class PictureWorker;
 
-// Saves and copies what the screen shows: takes the picture on the GUI
-// thread and leaves encoding and writing to a thread of its own, so that
-// the event loop goes on at once. Says on `out` where each picture went or
-// why it was not saved; a failed save changes nothing else.
+// Saves and copies what the screen shows. Reading the screen back, encoding
+// and writing are left to a thread of its own, so that the event loop goes
+// on at once; a picture drawn from the canvas is drawn on the GUI thread.
+// Says on `out` where each picture went or why it was not saved; a failed
+// save changes nothing else.
 class PictureTaker : public QObject
 {
     Q_OBJECT
@@ -21,10 +22,15 @@ class PictureTaker : public QObject
 public:
     using Capture = std::function<QImage()>;
 
-    // `capture` gives the picture. Where it cannot hold the desktop
-    // (`desktop_included` false) the first picture says so.
-    PictureTaker(Capture capture, bool desktop_included, std::ostream &out,
-                 QObject *parent = nullptr);
+    enum class Source
+    {
+        // Read back from the screen, the desktop included; safe on any thread.
+        Screen,
+        // The canvas alone, drawn on the GUI thread; the first picture says so.
+        Canvas
+    };
+
+    PictureTaker(Capture capture, Source source, std::ostream &out, QObject *parent = nullptr);
     // Waits for the pictures under way to be written.
     ~PictureTaker() override;
 
@@ -45,12 +51,14 @@ signals:
     void copied();
 
 private:
-    QImage _take();
+    // Runs `use` with the picture, on the worker's thread.
+    void _take(std::function<void(PictureWorker *, const QImage &)> use);
     void _report_saved(quint64 request, const QString &path);
     void _report_not_saved(quint64 request, const QString &folder, const QString &reason);
     void _offer(const QByteArray &png, const QImage &image);
 
     const Capture _capture;
+    const Source _source;
     bool _desktop_notice_due;
     std::ostream &_out;
     QThread _thread;

@@ -17,6 +17,10 @@ QByteArray encode_png(const QImage &image)
 void PictureWorker::save(quint64 request, const QImage &image, const QString &folder,
                          const QDateTime &taken)
 {
+    if (image.isNull()) {
+        emit not_saved(request, folder, QStringLiteral("der Bildschirm ließ sich nicht lesen"));
+        return;
+    }
     const QByteArray png = encode_png(image);
     if (png.isEmpty()) {
         emit not_saved(request, folder, QStringLiteral("das Bild ließ sich nicht umwandeln"));
@@ -31,5 +35,5 @@ void PictureWorker::save(quint64 request, const QImage &image, const QString &fo
 
 void PictureWorker::encode(const QImage &image)
 {
-    emit encoded(encode_png(image), image);
+    emit encoded(image.isNull() ? QByteArray() : encode_png(image), image);
 }

@@ -45,9 +45,9 @@ QRect DesktopIntegration::canvas_area(const QWidget *window, const ScreenLayout 
     return window->rect();
 }
 
-bool DesktopIntegration::screen_readable() const
+std::function<QImage()> DesktopIntegration::screen_reader() const
 {
-    return false;
+    return {};
 }
 
 void DesktopIntegration::attach(QWidget &, Canvas &, const ScreenLayout &) {}

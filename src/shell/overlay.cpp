@@ -4,7 +4,6 @@
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
 #include "picture/picturetaker.h"
-#include "picture/screengrab.h"
 #include "shell/actionwiring.h"
 
 #include <QCloseEvent>
@@ -38,8 +37,12 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     toolbar = new Toolbar(canvas, this, this, actions, settings_path);
     toolbar->installEventFilter(this);
     position_toolbar();
-    pictures = new PictureTaker([this] { return _picture(); }, desktop->screen_readable(),
-                                std::cout, this);
+    if (auto read_screen = desktop->screen_reader())
+        pictures =
+            new PictureTaker(std::move(read_screen), PictureTaker::Source::Screen, std::cout, this);
+    else
+        pictures = new PictureTaker([this] { return canvas->picture(); },
+                                    PictureTaker::Source::Canvas, std::cout, this);
     connect_actions(actions, *this);
     desktop->attach(*this, *canvas, screens());
     // A change between the screens read here and the watch taking effect.
@@ -160,11 +163,6 @@ void Overlay::toggle_board(Board board)
     canvas->update();
     if (shown != Board::None && !isVisible())
         show();
-}
-
-QImage Overlay::_picture() const
-{
-    return desktop->screen_readable() ? grab_screens() : canvas->picture();
 }
 
 void Overlay::resizeEvent(QResizeEvent *event)

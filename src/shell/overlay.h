@@ -80,10 +80,6 @@ private:
     // Every part of the rectangle (desktop coordinates) lies on some screen.
     static bool _wholly_on_screens(const QRect &area, const QVector<QRect> &screens);
 
-    // What the screens show: read back where the platform lets a client,
-    // else the canvas alone.
-    QImage _picture() const;
-
     bool _click_through_before_board = false;
 
     // Gathers the several notices of one screen change into one follow_screens.

@@ -28,8 +28,8 @@ struct Taker
     std::ostringstream out;
     PictureTaker taker;
 
-    explicit Taker(bool desktop_included = true)
-        : taker(red_picture, desktop_included, out)
+    explicit Taker(PictureTaker::Source source = PictureTaker::Source::Screen)
+        : taker(red_picture, source, out)
     {
         taker.now = [] { return TAKEN; };
         taker.folder = [this] { return root.filePath("Bilder/Vellimark"); };
@@ -106,7 +106,7 @@ void TestPictureTaker::copy_offers_png_on_the_clipboard()
 
 void TestPictureTaker::missing_desktop_is_noted_once()
 {
-    Taker t(false);
+    Taker t(PictureTaker::Source::Canvas);
     QSignalSpy saved(&t.taker, &PictureTaker::saved);
     QSignalSpy copied(&t.taker, &PictureTaker::copied);
     t.taker.save(1);
