@@ -333,7 +333,7 @@ void TestCanvas::picture_is_what_a_paint_shows()
     const QImage picture = f.canvas.picture();
     QCOMPARE(picture.size(), f.canvas.size());
     QCOMPARE(picture.pixel(60, 20), painted.pixel(60, 20)); // the fading circle
-    if (board == Board::None) // half way through its fade
+    if (board == Board::None)                               // half way through its fade
         QVERIFY(qAlpha(painted.pixel(60, 20)) > 0 && qAlpha(painted.pixel(60, 20)) < 255);
     QCOMPARE(picture, painted.convertToFormat(picture.format()));
 }
