@@ -12,14 +12,17 @@
 # latency of each motion of a drag at 125, 250 or 500 motions a second, for
 # 2 s. Prints median, 90th percentile and worst in milliseconds, the number of
 # motions timed and of those never seen, and the rate the stream reached.
-# wakeups_holding (fading on, a shape holding) and wakeups_still (fading off):
-# the idle program for the measured time. Prints wake-ups a second (voluntary
+# wakeups_holding (fading on, a shape holding), wakeups_still (fading off) and
+# wakeups_board (fading off, the blackboard shown): the idle program for the
+# measured time. Prints wake-ups a second (voluntary
 # context switches of all its threads), and CPU in % of a core of the program
 # and of the X server.
 # MODE: incremental, whole (every request repaints the whole canvas) or peer
 # (the gromit-mpx annotation program instead of this one; not for idle, laser,
 # fading and burst). Needs E2E_TOOLS, the build's tests/e2e folder (for
 # xclose), and for ink, stream and drag INKLATENCY, the probe.
+# picture: saving pictures of the screen with the program on it, by
+# PICTURE_BENCH (see picture_bench.cpp), which prints its own line.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 
 WIDTH=$2
@@ -77,7 +80,7 @@ mkdir -p "$WORK/app"
 case $SCENARIO in
 laser) printf '[General]\ntool=laser\n' >"$WORK/app/Vellimark_einstellungen.ini" ;;
 wakeups_holding) printf '[General]\ntool=freehand\nfade=15\n' >"$WORK/app/Vellimark_einstellungen.ini" ;;
-ink* | stream* | wakeups_still)
+ink* | stream* | wakeups_still | wakeups_board)
     printf '[General]\ntool=freehand\nfade_enabled=false\n' >"$WORK/app/Vellimark_einstellungen.ini"
     ;;
 *) printf '[General]\ntool=freehand\n' >"$WORK/app/Vellimark_einstellungen.ini" ;;
@@ -103,8 +106,14 @@ stream*)
     "$INKLATENCY" --rate "$rate" 100 200 $((WIDTH - 300)) $((HEIGHT - 400)) $((2 * rate))
     exit
     ;;
+picture)
+    drag 200 300 $((WIDTH - 200)) $((HEIGHT - 200))
+    QT_XCB_GL_INTEGRATION=none "$PICTURE_BENCH" "$WIDTH" "$HEIGHT" 10
+    exit
+    ;;
 wakeups_*)
     [ "$SCENARIO" = wakeups_holding ] && drag 200 300 400 340 && sleep 1
+    [ "$SCENARIO" = wakeups_board ] && xdotool key ctrl+alt+b && sleep 1
     app_before=$(cpu_seconds "$APP_PID")
     x_before=$(cpu_seconds "$XSERVER_PID")
     switches=$(wakeups "$APP_PID")

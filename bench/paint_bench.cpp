@@ -30,7 +30,8 @@ enum Scene
     ONE_FADING,
     SMALL_FADING_200,
     SMALL_FADING_1000,
-    STILL_1000
+    STILL_1000,
+    BOARD
 };
 
 const char *scene_name(int scene)
@@ -43,7 +44,8 @@ const char *scene_name(int scene)
                                   "1000 static + 1 fading",
                                   "200 small, all fading",
                                   "1000 small, all fading",
-                                  "1000 shapes, fading off"};
+                                  "1000 shapes, fading off",
+                                  "blackboard only"};
     return names[scene];
 }
 
@@ -144,6 +146,8 @@ struct Bench
             canvas.fade_enabled = false;
             paint_whole();
         }
+        if (scene == BOARD)
+            canvas.board = Board::Black;
         if (scene == SMALL_FADING_200)
             canvas.shapes = small_fading_shapes(200, size);
         if (scene == SMALL_FADING_1000)
@@ -222,7 +226,7 @@ void tick_bookkeeping(benchmark::State &state)
 void sizes_and_scenes(benchmark::internal::Benchmark *b)
 {
     for (int size = 0; size < 2; ++size) {
-        for (int scene = BACKDROP; scene <= STILL_1000; ++scene)
+        for (int scene = BACKDROP; scene <= BOARD; ++scene)
             b->Args({size, scene});
     }
 }
@@ -260,7 +264,7 @@ public:
             const QSize s = screen_size(size);
             const double floor = ms["fill/" + std::to_string(size)];
             std::printf("%dx%d: plain fill %.3f ms\n", s.width(), s.height(), floor);
-            for (int scene = BACKDROP; scene <= STILL_1000; ++scene) {
+            for (int scene = BACKDROP; scene <= BOARD; ++scene) {
                 const double t = ms[whole_name(size, scene)];
                 std::printf("  whole paint, %-24s %8.3f ms  %6.2f x fill\n", scene_name(scene), t,
                             t / floor);

@@ -4,7 +4,7 @@
 # repaints of only what changed against forced whole-canvas repaints, drags at
 # a mouse's rates, the latency of ink and the idle program beside gromit-mpx.
 #   bash bench/run.sh [BUILD_DIR [SECTION...]]
-# SECTION: paint, program, drag, latency, stream or idle; all when none is given.
+# SECTION: paint, program, drag, latency, stream, idle or picture; all when none is given.
 # BASELINE=VELLIMARK, another build of the program, is measured beside this
 # one in the drag and stream sections (as "baseline").
 set -euo pipefail
@@ -12,16 +12,17 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 shift || true
 SECTIONS=("$@")
-[ ${#SECTIONS[@]} -gt 0 ] || SECTIONS=(paint program drag latency stream idle)
+[ ${#SECTIONS[@]} -gt 0 ] || SECTIONS=(paint program drag latency stream idle picture)
 source "$ROOT/scripts/packages.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" "${BENCHMARK_PACKAGES[@]}"
 cmake -S "$ROOT" -B "$BUILD" -DVELLIMARK_TESTS=ON -DVELLIMARK_BENCHMARK=ON >/dev/null
-cmake --build "$BUILD" -j2 --target paint_bench inklatency vellimark xclose >/dev/null
+cmake --build "$BUILD" -j2 --target paint_bench picture_bench inklatency vellimark xclose >/dev/null
 
 wanted() { [[ " ${SECTIONS[*]} " == *" $1 "* ]]; }
 export E2E_TOOLS=$BUILD/tests/e2e
 export INKLATENCY=$BUILD/bench/inklatency
+export PICTURE_BENCH=$BUILD/bench/picture_bench
 percent() { awk "BEGIN { printf \"%.1f\", 100 * $1 / $2 }"; }
 ratio() { awk "BEGIN { if ($2 > 0) printf \"%.3f\", $1 / $2; else printf \"-\" }"; }
 program_name() { [ "$1" = peer ] && echo gromit-mpx || echo vellimark; }
@@ -143,6 +144,25 @@ for scenario in wakeups_holding wakeups_still; do
         printf '1920x1080 %-15s %-10s %6s wake-ups/s, CPU program %s %%, X server %s %%\n' \
             "$scenario" "$(program_name $mode)" "$rate" "$app_cpu" "$x_cpu"
     done
+done
+# The peer has no board.
+if result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" 1920 1080 wakeups_board incremental); then
+    read -r rate app_cpu x_cpu <<<"$result"
+    printf '1920x1080 %-15s %-10s %6s wake-ups/s, CPU program %s %%, X server %s %%\n' \
+        wakeups_board vellimark "$rate" "$app_cpu" "$x_cpu"
+else
+    echo "wakeups_board vellimark: measurement failed"
+fi
+fi
+
+if wanted picture; then
+echo
+echo "== Saving a picture: the longest the event loop waits, and when the file is written =="
+for size in 1920x1080 3840x2160; do
+    env -u DISPLAY QT_QPA_PLATFORM=offscreen "$PICTURE_BENCH" "${size%x*}" "${size#*x}" 10 2>/dev/null ||
+        echo "$size picture of the canvas: measurement failed"
+    bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" "${size%x*}" "${size#*x}" picture incremental ||
+        echo "$size picture read back: measurement failed"
 done
 fi
 echo

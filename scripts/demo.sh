@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts Vellimark in a virtual X server with a compositor over a painted
 # desktop, draws a few annotations with the mouse and saves a screenshot.
-# Usage: demo.sh VELLIMARK_BINARY OUTPUT.png
+# Usage: demo.sh VELLIMARK_BINARY OUTPUT.png [BOARD_HOTKEY]
+# With a board's hotkey (ctrl+alt+w or ctrl+alt+b) the shapes go on that board.
 OUTPUT=$2
+BOARD=${3:-}
 source "$(dirname "$0")/../tests/e2e/lib.sh" "$1"
 
 start_x 1280 720
@@ -34,6 +36,8 @@ wave()
         xdotool mousemove $(($1 + i * 11)) $(($2 + (i % 8 < 4 ? i % 4 : 4 - i % 4) * 8))
     done
 }
+
+[ -z "$BOARD" ] || key "$BOARD"
 
 # Each drawing first picks its tool and colour, the way a macro tool would.
 key ctrl+alt+r

@@ -41,4 +41,15 @@ signals:
     void set_fade(bool on);
     // Opens the setup dialog, as its toolbar button does.
     void show_setup();
+    // The same board again returns to the transparent overlay.
+    void toggle_whiteboard();
+    void toggle_blackboard();
+    // Saves what the screen shows as a PNG file. The answer comes as
+    // picture_saved or picture_not_saved with the same request number; 0 is
+    // for a trigger that waits for no answer.
+    void save_picture(quint64 request);
+    void picture_saved(quint64 request, const QString &path);
+    void picture_not_saved(quint64 request, const QString &reason);
+    // Puts what the screen shows on the clipboard as a PNG picture.
+    void copy_picture();
 };

@@ -426,15 +426,8 @@ void Canvas::paintEvent(QPaintEvent *event)
     }
     if (plan.live_shape)
         _draw_shape(painter, *live_shape, 1.0);
-    if (plan.stroke) {
-        Shape stroke;
-        stroke.type = TOOL_FREEHAND;
-        stroke.points = freehand_points;
-        stroke.widths = freehand_widths;
-        stroke.color = current_color;
-        stroke.width = current_width;
-        _draw_shape(painter, stroke, 1.0);
-    }
+    if (plan.stroke)
+        _draw_shape(painter, _stroke(), 1.0);
     _visible = QRect();
     _draw_laser_trail(painter);
     painter.end();
@@ -444,23 +437,65 @@ void Canvas::paintEvent(QPaintEvent *event)
 // The backdrop, and with it the finished shapes while fading is off and
 // there are many: copied from a picture of them. A translucent window's
 // backing store is cleared before each paint, so copying gives the same
-// pixels as blending. Returns how many of the leading shapes it painted.
+// pixels as blending. A board is one opaque fill. Returns how many of the
+// leading shapes it painted.
 int Canvas::_paint_backdrop(QPainter &painter)
 {
     const bool translucent = window()->testAttribute(Qt::WA_TranslucentBackground);
-    const int cached = translucent ? _cache.update(shapes, !fade_enabled, !click_through, size(),
-                                                   devicePixelRatioF())
-                                   : 0;
-    if (cached > 0 || !click_through) {
+    const QColor backdrop = _backdrop();
+    const int cached =
+        translucent ? _cache.update(shapes, !fade_enabled, backdrop, size(), devicePixelRatioF())
+                    : 0;
+    if (cached > 0 || backdrop.alpha() > 0) {
         if (translucent)
             painter.setCompositionMode(QPainter::CompositionMode_Source);
         if (cached > 0)
             painter.drawImage(QPoint(), _cache.image());
         else
-            painter.fillRect(rect(), QColor(0, 0, 0, 1));
+            painter.fillRect(rect(), backdrop);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     return cached;
+}
+
+// A board, or in drawing mode a backdrop that is all but clear: pixels that
+// are not wholly transparent take the pointer. In click-through mode, none.
+QColor Canvas::_backdrop() const
+{
+    if (board != Board::None)
+        return board_color(board);
+    return click_through ? QColor(Qt::transparent) : QColor(0, 0, 0, 1);
+}
+
+QImage Canvas::picture() const
+{
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(board_color(board));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double now = clock();
+    for (const Shape &shape : shapes) {
+        if (const std::optional<double> opacity =
+                fade_opacity(shape, now, fade_enabled, fade_seconds))
+            ShapePainter::draw_shape(painter, shape, *opacity);
+    }
+    if (live_shape)
+        ShapePainter::draw_shape(painter, *live_shape, 1.0);
+    if (_stroke_visible())
+        ShapePainter::draw_shape(painter, _stroke(), 1.0);
+    ShapePainter::draw_laser(painter, laser_trail, now, current_color, current_width);
+    return image;
+}
+
+Shape Canvas::_stroke() const
+{
+    Shape stroke;
+    stroke.type = TOOL_FREEHAND;
+    stroke.points = freehand_points;
+    stroke.widths = freehand_widths;
+    stroke.color = current_color;
+    stroke.width = current_width;
+    return stroke;
 }
 
 void Canvas::_draw_shape(QPainter &painter, const Shape &shape, double opacity) const

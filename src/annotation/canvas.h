@@ -2,6 +2,7 @@
 
 // The drawing surface: pointer input, the shape model and painting.
 
+#include "annotation/board.h"
 #include "annotation/monotonicclock.h"
 #include "annotation/repainttracker.h"
 #include "annotation/shape.h"
@@ -49,6 +50,8 @@ public:
     bool fade_enabled = true;
     int current_radius = 12;
     bool click_through = false;
+    // An opaque backdrop in place of the desktop; its writer repaints the whole canvas.
+    Board board = Board::None;
 
     bool drawing = false;
     QPointF start_pos;
@@ -87,6 +90,10 @@ public:
     // Puts back the shapes of the latest erasure, in their places among the
     // others, unless a shape was drawn after it; says whether it did.
     bool undo_erasure();
+    // What the canvas shows now, drawn afresh into an image of its size: the
+    // board or a clear backdrop, the shapes at their present opacity, the
+    // shape and stroke being drawn and the laser trail.
+    QImage picture() const;
 
     // Asks for a repaint of the whole canvas or of a region, also where views
     // show parts of it on other outputs; writers of the fields above call it.
@@ -109,8 +116,10 @@ protected:
 private:
     Shape _build_shape(const QPointF &p0, const QPointF &p1) const;
     int _paint_backdrop(QPainter &painter);
+    QColor _backdrop() const;
     void _draw_shape(QPainter &painter, const Shape &shape, double opacity) const;
     void _draw_laser_trail(QPainter &painter);
+    Shape _stroke() const;
 
     // A pen's width accompanies the position where the pen reports pressure.
     void _begin_drag(const QPointF &pos, std::optional<float> pen_width = {});

@@ -16,8 +16,8 @@ bool same_shape(const Shape &a, const Shape &b)
 
 } // namespace
 
-int ShapeCache::update(const QVector<Shape> &shapes, bool still, bool backdrop, const QSize &size,
-                       qreal pixel_ratio)
+int ShapeCache::update(const QVector<Shape> &shapes, bool still, const QColor &backdrop,
+                       const QSize &size, qreal pixel_ratio)
 {
     if (!still || shapes.size() < MIN_SHAPES || size.isEmpty()) {
         _image = QImage();
@@ -51,16 +51,11 @@ bool ShapeCache::_holds_prefix_of(const QVector<Shape> &shapes) const
 }
 
 // The backdrop as a whole paint of a translucent window lays it down.
-void ShapeCache::_start(bool backdrop, const QSize &size, qreal pixel_ratio)
+void ShapeCache::_start(const QColor &backdrop, const QSize &size, qreal pixel_ratio)
 {
     _image = QImage(size * pixel_ratio, QImage::Format_ARGB32_Premultiplied);
     _image.setDevicePixelRatio(pixel_ratio);
-    _image.fill(Qt::transparent);
-    if (backdrop) {
-        QPainter painter(&_image);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(QRect(QPoint(), size), QColor(0, 0, 0, 1));
-    }
+    _image.fill(backdrop);
     _backdrop = backdrop;
     _drawn.clear();
 }

@@ -5,6 +5,7 @@
 
 #include "annotation/shape.h"
 
+#include <QColor>
 #include <QImage>
 #include <QSize>
 
@@ -18,8 +19,9 @@ public:
     // leading shapes the picture holds; 0 means none, and the picture is let
     // go. Only shapes that hold still (`still`: fading is off) are kept.
     // Shapes added since the last call are drawn on; any other change of the
-    // list, the backdrop or the size draws the picture afresh.
-    int update(const QVector<Shape> &shapes, bool still, bool backdrop, const QSize &size,
+    // list, the backdrop or the size draws the picture afresh. The backdrop
+    // is laid down as it is, a transparent one leaves the picture clear.
+    int update(const QVector<Shape> &shapes, bool still, const QColor &backdrop, const QSize &size,
                qreal pixel_ratio);
 
     // The backdrop (when asked for) and the shapes held, drawn as a whole
@@ -28,10 +30,10 @@ public:
 
 private:
     bool _holds_prefix_of(const QVector<Shape> &shapes) const;
-    void _start(bool backdrop, const QSize &size, qreal pixel_ratio);
+    void _start(const QColor &backdrop, const QSize &size, qreal pixel_ratio);
 
     QImage _image;
     // A shallow copy of the list as drawn: sharing its data means unchanged.
     QVector<Shape> _drawn;
-    bool _backdrop = false;
+    QColor _backdrop = Qt::transparent;
 };

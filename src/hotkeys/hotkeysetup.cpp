@@ -56,6 +56,10 @@ std::vector<HotkeyRegistration> hotkey_registrations(Actions &actions)
         list.push_back({COLOR_SHORTCUT_COMBOS[size_t(slot)], ONCE,
                         [hub, slot] { emit hub->select_color_slot(slot); }});
     }
+    list.push_back({TOGGLE_WHITEBOARD_SHORTCUT, ONCE, emit_signal(&Actions::toggle_whiteboard)});
+    list.push_back({TOGGLE_BLACKBOARD_SHORTCUT, ONCE, emit_signal(&Actions::toggle_blackboard)});
+    list.push_back({SAVE_PICTURE_SHORTCUT, ONCE, [hub] { emit hub->save_picture(0); }});
+    list.push_back({COPY_PICTURE_SHORTCUT, ONCE, emit_signal(&Actions::copy_picture)});
     return list;
 }
 

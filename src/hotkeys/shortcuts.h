@@ -37,6 +37,10 @@ constexpr const char *TOGGLE_CLICK_THROUGH_SHORTCUT = "ctrl+alt+d";
 constexpr const char *TOGGLE_VISIBILITY_SHORTCUT = "ctrl+alt+o";
 constexpr const char *TOGGLE_FADE_SHORTCUT = "ctrl+alt+v";
 constexpr const char *QUIT_SHORTCUT = "ctrl+alt+q";
+constexpr const char *TOGGLE_WHITEBOARD_SHORTCUT = "ctrl+alt+w";
+constexpr const char *TOGGLE_BLACKBOARD_SHORTCUT = "ctrl+alt+b";
+constexpr const char *SAVE_PICTURE_SHORTCUT = "ctrl+alt+s";
+constexpr const char *COPY_PICTURE_SHORTCUT = "ctrl+alt+c";
 
 // The combination of a tool name, or an empty text for an unknown name.
 QString tool_shortcut(const QString &tool);

@@ -38,6 +38,8 @@ BusService::BusService(Actions &actions_, QObject *parent)
     new InstanceAdaptor(this, [this] { emit actions.show_overlay(); });
     announced = _properties();
     connect(&actions.state, &ProgramState::changed, this, &BusService::_announce_changes);
+    connect(&actions, &Actions::picture_saved, this, &BusService::_answer_save);
+    connect(&actions, &Actions::picture_not_saved, this, &BusService::_refuse_save);
 }
 
 bool BusService::export_on(QDBusConnection &connection)
@@ -191,4 +193,52 @@ void BusService::SetVisible(bool on)
 void BusService::SetFade(bool on)
 {
     emit actions.set_fade(on);
+}
+
+void BusService::ToggleWhiteboard()
+{
+    emit actions.toggle_whiteboard();
+}
+
+void BusService::ToggleBlackboard()
+{
+    emit actions.toggle_blackboard();
+}
+
+// The answer waits until the picture is written, off the bus's turn.
+QString BusService::SavePicture()
+{
+    const quint64 request = ++_last_request;
+    setDelayedReply(true);
+    _pending_saves.insert(request, {connection().name(), message()});
+    emit actions.save_picture(request);
+    return {};
+}
+
+void BusService::CopyPicture()
+{
+    emit actions.copy_picture();
+}
+
+void BusService::_answer_save(quint64 request, const QString &path)
+{
+    _reply_to_save(request, [&path](const QDBusMessage &call) { return call.createReply(path); });
+}
+
+void BusService::_refuse_save(quint64 request, const QString &reason)
+{
+    _reply_to_save(request, [&reason](const QDBusMessage &call) {
+        return call.createErrorReply(QDBusError::Failed, reason);
+    });
+}
+
+// Saves asked for by a key or another trigger have no call waiting.
+void BusService::_reply_to_save(quint64 request,
+                                const std::function<QDBusMessage(const QDBusMessage &)> &reply)
+{
+    const auto pending = _pending_saves.find(request);
+    if (pending == _pending_saves.end())
+        return;
+    QDBusConnection(pending->connection).send(reply(pending->call));
+    _pending_saves.erase(pending);
 }

@@ -2,8 +2,12 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusMessage>
+#include <QHash>
 #include <QObject>
 #include <QVariantMap>
+
+#include <functional>
 
 class Actions;
 
@@ -64,13 +68,32 @@ public slots:
     void SetVisible(bool on);
     void SetFade(bool on);
 
+    void ToggleWhiteboard();
+    void ToggleBlackboard();
+    // The path of the file written; a failed save is an error that says why.
+    QString SavePicture();
+    void CopyPicture();
+
 private:
     // Every property of the interface by its name.
     QVariantMap _properties() const;
     // Sends PropertiesChanged with those that differ from the last ones sent.
     void _announce_changes();
+    void _answer_save(quint64 request, const QString &path);
+    void _refuse_save(quint64 request, const QString &reason);
+    void _reply_to_save(quint64 request,
+                        const std::function<QDBusMessage(const QDBusMessage &)> &reply);
+
+    struct PendingSave
+    {
+        QString connection; // the name of the connection the call came on
+        QDBusMessage call;
+    };
 
     Actions &actions;
     QDBusConnection bus{QString()};
     QVariantMap announced;
+    // The calls of SavePicture still waiting for their picture, by request.
+    QHash<quint64, PendingSave> _pending_saves;
+    quint64 _last_request = 0;
 };

@@ -45,4 +45,9 @@ QRect DesktopIntegration::canvas_area(const QWidget *window, const ScreenLayout 
     return window->rect();
 }
 
+std::function<QImage()> DesktopIntegration::screen_reader() const
+{
+    return {};
+}
+
 void DesktopIntegration::attach(QWidget &, Canvas &, const ScreenLayout &) {}

@@ -1,6 +1,7 @@
 // The seam between the overlay and the windowing system.
 #pragma once
 
+#include <QImage>
 #include <QRect>
 
 #include <functional>
@@ -57,4 +58,9 @@ public:
     // Called once the overlay window holds its canvas and toolbar, before its
     // first show.
     virtual void attach(QWidget &window, Canvas &canvas, const ScreenLayout &screens);
+
+    // Where a client may read back what the screens show (X11), a function
+    // that does, safe to call on any thread; else none, and a picture holds
+    // the canvas alone.
+    virtual std::function<QImage()> screen_reader() const;
 };

@@ -2,6 +2,7 @@
 #include "platform/x11desktop.h"
 
 #include "platform/x11compositorwatch.h"
+#include "platform/x11screenreader.h"
 
 #include <QWidget>
 #include <QX11Info>
@@ -63,6 +64,11 @@ bool X11Desktop::compositor_missing() const
 void X11Desktop::watch_compositor(std::function<void(bool)> changed)
 {
     _compositor_watch = std::make_unique<X11CompositorWatch>(std::move(changed));
+}
+
+std::function<QImage()> X11Desktop::screen_reader() const
+{
+    return &read_x11_screen;
 }
 
 bool X11Desktop::server_answers(const std::string &display)

@@ -21,6 +21,7 @@ public:
     void set_input_region(QWidget *window, std::optional<QRect> region) override;
     bool compositor_missing() const override;
     void watch_compositor(std::function<void(bool running)> changed) override;
+    std::function<QImage()> screen_reader() const override;
 
     // An X server accepts a connection on the display (a name like ":0")
     // and has the screen it names.

@@ -4,6 +4,7 @@
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
 #include "controls/traymenu.h"
+#include "picture/picturetaker.h"
 #include "shell/overlay.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,15 @@ void connect_actions(Actions &actions, Overlay &overlay)
             toolbar->trigger_toggle_fade();
     });
     QObject::connect(&actions, &Actions::show_setup, toolbar->setup_btn, &QPushButton::click);
+    QObject::connect(&actions, &Actions::toggle_whiteboard, &overlay,
+                     [&overlay] { overlay.toggle_board(Board::White); });
+    QObject::connect(&actions, &Actions::toggle_blackboard, &overlay,
+                     [&overlay] { overlay.toggle_board(Board::Black); });
+    PictureTaker *pictures = overlay.pictures;
+    QObject::connect(&actions, &Actions::save_picture, pictures, &PictureTaker::save);
+    QObject::connect(&actions, &Actions::copy_picture, pictures, &PictureTaker::copy);
+    QObject::connect(pictures, &PictureTaker::saved, &actions, &Actions::picture_saved);
+    QObject::connect(pictures, &PictureTaker::not_saved, &actions, &Actions::picture_not_saved);
     report_state(actions, overlay);
 }
 

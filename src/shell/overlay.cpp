@@ -3,6 +3,7 @@
 
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
+#include "picture/picturetaker.h"
 #include "shell/actionwiring.h"
 
 #include <QCloseEvent>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iostream>
 
 namespace {
 constexpr int TOOLBAR_TOP_OFFSET = 16;
@@ -35,6 +37,12 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     toolbar = new Toolbar(canvas, this, this, actions, settings_path);
     toolbar->installEventFilter(this);
     position_toolbar();
+    if (auto read_screen = desktop->screen_reader())
+        pictures =
+            new PictureTaker(std::move(read_screen), PictureTaker::Source::Screen, std::cout, this);
+    else
+        pictures = new PictureTaker([this] { return canvas->picture(); },
+                                    PictureTaker::Source::Canvas, std::cout, this);
     connect_actions(actions, *this);
     desktop->attach(*this, *canvas, screens());
     // A change between the screens read here and the watch taking effect.
@@ -146,6 +154,22 @@ void Overlay::setVisible(bool visible)
 {
     QWidget::setVisible(visible);
     emit mode_changed();
+}
+
+void Overlay::toggle_board(Board board)
+{
+    const Board shown = canvas->board == board ? Board::None : board;
+    if (canvas->board == Board::None && shown != Board::None) {
+        _click_through_before_board = click_through;
+        if (click_through)
+            toggle_click_through();
+    } else if (shown == Board::None && _click_through_before_board != click_through) {
+        toggle_click_through();
+    }
+    canvas->board = shown;
+    canvas->update();
+    if (shown != Board::None && !isVisible())
+        show();
 }
 
 void Overlay::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 // The overlay: the one top-level window, with the canvas and the toolbar.
 #pragma once
 
+#include "annotation/board.h"
 #include "controls/toolbarhost.h"
 #include "platform/desktopintegration.h"
 #include "platform/nulldesktop.h"
@@ -12,6 +13,7 @@
 
 class Actions;
 class Canvas;
+class PictureTaker;
 class QScreen;
 class QTimer;
 class Toolbar;
@@ -35,6 +37,7 @@ public:
     bool click_through = false;
     Canvas *canvas = nullptr;
     Toolbar *toolbar = nullptr;
+    PictureTaker *pictures = nullptr;
     const ScreenSource screens;
     const std::unique_ptr<DesktopIntegration> desktop;
 
@@ -51,6 +54,10 @@ public slots:
     void toggle_visibility();
     // Shows or hides the window, and says so through mode_changed.
     void setVisible(bool visible) override;
+    // Shows the board, or returns to the transparent overlay when it shows
+    // already. While a board shows the overlay is in drawing mode; the mode
+    // from before comes back after.
+    void toggle_board(Board board);
 
     // Covers the virtual desktop as the screens now make it up. Annotations and
     // the toolbar keep their place on the desktop; a toolbar that is no longer
@@ -78,6 +85,8 @@ private:
 
     // Every part of the rectangle (desktop coordinates) lies on some screen.
     static bool _wholly_on_screens(const QRect &area, const QVector<QRect> &screens);
+
+    bool _click_through_before_board = false;
 
     // Gathers the several notices of one screen change into one follow_screens.
     QTimer *_screens_changed = nullptr;

@@ -2,6 +2,8 @@
 
 #include "canvasfixture.h"
 
+Q_DECLARE_METATYPE(Board)
+
 class TestCanvas : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,10 @@ private slots:
     void fading_switched_off_and_on();
     void raising_hold_time_restores_a_fading_shape();
     void backdrop_only_in_drawing_mode();
+    void board_lies_under_the_shapes_data();
+    void board_lies_under_the_shapes();
+    void picture_is_what_a_paint_shows_data();
+    void picture_is_what_a_paint_shows();
     void drawn_alpha_is_opacity_not_stored_alpha();
 
     void arrow_head_points_data();
@@ -264,6 +270,72 @@ void TestCanvas::backdrop_only_in_drawing_mode()
     QCOMPARE(f.paint().pixel(5, 5), qRgba(0, 0, 0, 1));
     f.canvas.click_through = true;
     QCOMPARE(f.paint().pixel(5, 5), qRgba(0, 0, 0, 0));
+}
+
+void TestCanvas::board_lies_under_the_shapes_data()
+{
+    QTest::addColumn<Board>("board");
+    QTest::addColumn<bool>("from_picture");
+    QTest::addColumn<bool>("click_through");
+    QTest::newRow("whiteboard") << Board::White << false << false;
+    QTest::newRow("blackboard") << Board::Black << false << false;
+    QTest::newRow("blackboard in click-through mode") << Board::Black << false << true;
+    QTest::newRow("whiteboard under many still shapes") << Board::White << true << false;
+    QTest::newRow("blackboard under many still shapes") << Board::Black << true << false;
+}
+
+// Opaque wherever no shape is, the shapes on top; also when the shapes are
+// copied from their picture.
+void TestCanvas::board_lies_under_the_shapes()
+{
+    QFETCH(Board, board);
+    QFETCH(bool, from_picture);
+    QFETCH(bool, click_through);
+    Fixture f;
+    f.canvas.setAttribute(Qt::WA_TranslucentBackground);
+    f.canvas.click_through = click_through;
+    f.canvas.board = board;
+    const int count = from_picture ? ShapeCache::MIN_SHAPES + 6 : 1;
+    f.canvas.fade_enabled = !from_picture;
+    for (int i = 0; i < count; ++i)
+        f.canvas.shapes.append(f.finished("rect", {50, 50}, {150, 120}, f.now));
+    const QColor colour = board_color(board);
+    QCOMPARE(colour.alpha(), 255);
+    const QImage image = f.paint();
+    QCOMPARE(image.pixel(5, 5), colour.rgba());
+    QCOMPARE(image.pixel(395, 295), colour.rgba());
+    QCOMPARE(image.pixel(100, 50), qRgb(0, 0, 255));
+    QCOMPARE(image.pixel(100, 85), colour.rgba());
+}
+
+void TestCanvas::picture_is_what_a_paint_shows_data()
+{
+    QTest::addColumn<Board>("board");
+    QTest::newRow("no board: clear around the shapes") << Board::None;
+    QTest::newRow("blackboard") << Board::Black;
+}
+
+// The picture holds the shapes at their opacity of the moment, the stroke
+// being drawn and the laser trail, as a paint without backdrop shows them.
+void TestCanvas::picture_is_what_a_paint_shows()
+{
+    QFETCH(Board, board);
+    Fixture f;
+    f.canvas.board = board;
+    f.canvas.shapes.append(f.finished("circle", {20, 20}, {120, 90}, f.now - 5.7));
+    f.canvas.shapes.append(f.finished("arrow", {200, 40}, {350, 200}, f.now));
+    f.canvas.current_tool = TOOL_FREEHAND;
+    press(f.canvas, {30, 250});
+    drag_to(f.canvas, {180, 260});
+    f.canvas.laser_trail = {{{250, 250}, f.now - 0.1}, {{300, 270}, f.now}};
+    f.canvas.click_through = true; // a paint without the backdrop of drawing mode
+    const QImage painted = f.paint();
+    const QImage picture = f.canvas.picture();
+    QCOMPARE(picture.size(), f.canvas.size());
+    QCOMPARE(picture.pixel(60, 20), painted.pixel(60, 20)); // the fading circle
+    if (board == Board::None)                               // half way through its fade
+        QVERIFY(qAlpha(painted.pixel(60, 20)) > 0 && qAlpha(painted.pixel(60, 20)) < 255);
+    QCOMPARE(picture, painted.convertToFormat(picture.format()));
 }
 
 void TestCanvas::drawn_alpha_is_opacity_not_stored_alpha()

@@ -207,10 +207,10 @@ _press_until_ini()
 # client already holds on the new layout.
 layout_switches()
 {
-    local letters=(d o v q z x f r k p l) letter
+    local letters=(d o v q z x f r k p l w b s c) letter
     setxkbmap ru
     start_app
-    wait_for_lines "$WORK/app/stdout" 12
+    wait_for_lines "$WORK/app/stdout" $((1 + ${#letters[@]}))
     setxkbmap us
     wait_until 5 _press_until_ini ctrl+alt+k tool circle || fail "ctrl+alt+k dead after switching to us"
 
@@ -221,9 +221,9 @@ layout_switches()
     PIDS+=($grabber)
     wait_for_lines "$WORK/xgrab.out" 1
     setxkbmap de
-    wait_for_lines "$WORK/app/stdout" 14
+    wait_for_lines "$WORK/app/stdout" $((3 + ${#letters[@]}))
     setxkbmap ru
-    wait_for_lines "$WORK/app/stdout" 25
+    wait_for_lines "$WORK/app/stdout" $((3 + 2 * ${#letters[@]}))
     setxkbmap us
     kill "$grabber"
     wait_until 5 _press_until_ini ctrl+alt+p tool arrow || fail "ctrl+alt+p dead after switching back"

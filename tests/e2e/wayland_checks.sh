@@ -170,6 +170,45 @@ check_setup_dialog()
     expect_native_presses 3 "after the checks"
 }
 
+# bus_as_user METHOD: calls a method of the program on the test user's bus;
+# its answer is in $WORK/reply.
+bus_as_user()
+{
+    as_user busctl --user call org.vellimark.Vellimark /org/vellimark/Vellimark \
+        org.vellimark.Vellimark "$1" >"$WORK/reply" 2>&1 || fail "$1: $(cat "$WORK/reply")"
+}
+
+# file_pixel FILE X Y: "r,g,b,a" of a pixel of a picture file.
+file_pixel()
+{
+    /usr/bin/convert "$1" -crop "1x1+$2+$3" -depth 8 \
+        -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)],%[fx:int(255*a+.5)]' info:
+}
+
+# The blackboard covers both outputs under the ink and goes again; a saved
+# picture holds the annotations of both outputs on a transparent background,
+# and the program says once that the desktop is not in it.
+check_board_and_picture()
+{
+    local board=30,30,30 saved size
+    bus_as_user ToggleBlackboard
+    wait_for_pixel board 1700 500 "$board" 2700 700 "$board" 1500 500 "$GREEN" 2900 300 "$GREEN"
+    bus_as_user ToggleBlackboard
+    wait_for_pixel no_board 1700 500 254,254,254 # the native window behind the backdrop
+    [ "$(pixel no_board 2700 700)" != "$board" ] || fail "the board stayed on the right output"
+    bus_as_user SavePicture
+    saved=$(sed -n 's/^s "\(.*\)"$/\1/p' "$WORK/reply")
+    [[ $saved == "$WORK/home/Pictures/Vellimark/Vellimark_"*.png ]] || fail "SavePicture answered $(cat "$WORK/reply")"
+    size=$(identify -format '%wx%h' "$saved") || fail "$saved is no picture"
+    [ "$size" = 3840x1080 ] || fail "the picture is $size"
+    [ "$(file_pixel "$saved" 1500 500)" = "$GREEN,255" ] || fail "no ink on the left output in the picture"
+    [ "$(file_pixel "$saved" 2900 300)" = "$GREEN,255" ] || fail "no ink on the right output in the picture"
+    [[ $(file_pixel "$saved" 1700 500) == *,0 ]] || fail "the picture is not clear beside the ink"
+    grep -q "^Bild gespeichert: $saved\$" "$WORK/app/stdout" || fail "no line names $saved"
+    [ "$(grep -c "^Hinweis: Auf diesem Desktop darf das Programm den Bildschirm nicht lesen" \
+        "$WORK/app/stdout")" = 1 ] || fail "no notice that the desktop is left out"
+}
+
 _toolbar_at_home() { _shot_has_toolbar "$1" && [ "$TOOLBAR_TOP" = 16 ]; }
 
 # All of the above, then the toolbar's close button ends the program with 0.
@@ -181,8 +220,10 @@ run_overlay_checks()
     printf '#!/bin/sh\n{ echo "$1"; env; } >"$HOME/opening" && mv "$HOME/opening" "$HOME/opened"\n' \
         >"$WORK/bin/xdg-open"
     chmod 755 "$WORK/bin/xdg-open"
+    [ -n "${WL_BUS:-}" ] || start_user_bus
     start_wl_app PATH="$WORK/bin:/usr/bin:/bin"
     check_overlay_on_two_outputs
+    check_board_and_picture
     check_clickthrough_to_native_window
     check_setup_dialog
     # Accepting the dialog sent the toolbar home; a slow overlay may have

@@ -20,6 +20,12 @@ struct SignalLog : QObject
         plain(bridge, &Actions::clear_all, "clear_all");
         plain(bridge, &Actions::width_increase, "width_increase");
         plain(bridge, &Actions::width_decrease, "width_decrease");
+        plain(bridge, &Actions::toggle_whiteboard, "toggle_whiteboard");
+        plain(bridge, &Actions::toggle_blackboard, "toggle_blackboard");
+        plain(bridge, &Actions::copy_picture, "copy_picture");
+        connect(&bridge, &Actions::save_picture, this, [this](quint64 request) {
+            entries << QStringLiteral("save_picture(%1)").arg(request);
+        });
         connect(&bridge, &Actions::select_tool, this,
                 [this](const QString &tool) { entries << "select_tool(" + tool + ")"; });
         connect(&bridge, &Actions::select_color_slot, this,

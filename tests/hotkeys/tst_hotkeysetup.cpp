@@ -49,6 +49,7 @@ const QStringList ALL_COMBINATIONS = {
     "ctrl+alt+d",    "ctrl+alt+o", "ctrl+alt+v", "ctrl+alt+q", "ctrl+alt+z", "ctrl+alt+x",
     "ctrl+alt+plus", "ctrl+alt+-", "ctrl+alt+f", "ctrl+alt+r", "ctrl+alt+k", "ctrl+alt+p",
     "ctrl+alt+l",    "ctrl+alt+1", "ctrl+alt+2", "ctrl+alt+3", "ctrl+alt+4", "ctrl+alt+5",
+    "ctrl+alt+w",    "ctrl+alt+b", "ctrl+alt+s", "ctrl+alt+c",
 };
 
 const QString FAILURE_HEADER = "Hinweis: Folgende Hotkeys konnten nicht registriert werden "
@@ -105,13 +106,28 @@ void TestHotkeySetup::registrations_emit_their_fixed_signals_in_order()
     }
     QCOMPARE(combinations, ALL_COMBINATIONS);
     QCOMPARE(repeating, QStringList({"ctrl+alt+z", "ctrl+alt+plus", "ctrl+alt+-"}));
-    QCOMPARE(
-        log.entries,
-        QStringList({"toggle_click_through", "toggle_visibility", "toggle_fade", "quit_app", "undo",
-                     "clear_all", "width_increase", "width_decrease", "select_tool(freehand)",
-                     "select_tool(rect)", "select_tool(circle)", "select_tool(arrow)",
-                     "select_tool(laser)", "select_color_slot(0)", "select_color_slot(1)",
-                     "select_color_slot(2)", "select_color_slot(3)", "select_color_slot(4)"}));
+    QCOMPARE(log.entries, QStringList({"toggle_click_through",
+                                       "toggle_visibility",
+                                       "toggle_fade",
+                                       "quit_app",
+                                       "undo",
+                                       "clear_all",
+                                       "width_increase",
+                                       "width_decrease",
+                                       "select_tool(freehand)",
+                                       "select_tool(rect)",
+                                       "select_tool(circle)",
+                                       "select_tool(arrow)",
+                                       "select_tool(laser)",
+                                       "select_color_slot(0)",
+                                       "select_color_slot(1)",
+                                       "select_color_slot(2)",
+                                       "select_color_slot(3)",
+                                       "select_color_slot(4)",
+                                       "toggle_whiteboard",
+                                       "toggle_blackboard",
+                                       "save_picture(0)",
+                                       "copy_picture"}));
 }
 
 void TestHotkeySetup::failure_notice_data()
@@ -130,7 +146,7 @@ void TestHotkeySetup::failure_notice_data()
     QString all = FAILURE_HEADER;
     for (const QString &combination : ALL_COMBINATIONS)
         all += "  " + combination + ": 100% belegt\n";
-    QTest::newRow("all eighteen refused") << ALL_COMBINATIONS << "100% belegt" << all;
+    QTest::newRow("every combination refused") << ALL_COMBINATIONS << "100% belegt" << all;
 }
 
 void TestHotkeySetup::failure_notice()

@@ -104,6 +104,8 @@ private slots:
     void properties_announce_what_changed();
     void properties_cannot_be_written();
     void introspection_describes_both_interfaces();
+    void save_picture_answers_when_written_data();
+    void save_picture_answers_when_written();
 
 private:
     QDBusMessage call(const QString &interface, const QString &method, const QVariantList &args);
@@ -202,6 +204,11 @@ void TestBusService::methods_emit_their_hotkey_signal_data()
     QTest::newRow("SetVisible false")
         << "SetVisible" << QVariantList{false} << "set_visible(false)";
     QTest::newRow("SetFade true") << "SetFade" << QVariantList{true} << "set_fade(true)";
+    QTest::newRow("ToggleWhiteboard")
+        << "ToggleWhiteboard" << QVariantList{} << "toggle_whiteboard";
+    QTest::newRow("ToggleBlackboard")
+        << "ToggleBlackboard" << QVariantList{} << "toggle_blackboard";
+    QTest::newRow("CopyPicture") << "CopyPicture" << QVariantList{} << "copy_picture";
 }
 
 void TestBusService::methods_emit_their_hotkey_signal()
@@ -341,15 +348,19 @@ void TestBusService::introspection_describes_both_interfaces()
     const QString xml = reply.arguments().value(0).toString();
     const QStringList actions = {
         "Clear()",
+        "CopyPicture()",
         "Quit()",
+        "SavePicture(s)",
         "SelectColorSlot(i)",
         "SelectTool(s)",
         "SetClickThrough(b)",
         "SetFade(b)",
         "SetVisible(b)",
+        "ToggleBlackboard()",
         "ToggleClickThrough()",
         "ToggleFade()",
         "ToggleVisibility()",
+        "ToggleWhiteboard()",
         "Undo()",
         "WidthDecrease()",
         "WidthIncrease()",
@@ -365,6 +376,43 @@ void TestBusService::introspection_describes_both_interfaces()
         "Tool s read",         "Visible b read",   "Width i read",
     };
     QCOMPARE(properties_of(xml, QString::fromLatin1(BUS_NAME)), properties);
+}
+
+void TestBusService::save_picture_answers_when_written_data()
+{
+    QTest::addColumn<bool>("written");
+    QTest::newRow("saved: the path") << true;
+    QTest::newRow("not saved: an error with the reason") << false;
+}
+
+// The answer comes once the picture is written, with what happened to this
+// call's picture; a save that a key asked for meanwhile answers no call.
+void TestBusService::save_picture_answers_when_written()
+{
+    QFETCH(bool, written);
+    const QString path =
+        QStringLiteral("/home/u/Pictures/Vellimark/Vellimark_2026-03-01_10-00-00.png");
+    const QString reason = QStringLiteral("Bild konnte nicht gespeichert werden (kein Platz)");
+    const QMetaObject::Connection answering =
+        connect(&bridge, &Actions::save_picture, this, [&](quint64 request) {
+            QTimer::singleShot(50, this, [&, request] {
+                emit bridge.picture_saved(0, QStringLiteral("/elsewhere.png"));
+                if (written)
+                    emit bridge.picture_saved(request, path);
+                else
+                    emit bridge.picture_not_saved(request, reason);
+            });
+        });
+    const QDBusMessage reply = call(QString::fromLatin1(BUS_NAME), "SavePicture", {});
+    disconnect(answering);
+    if (written) {
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(reply.arguments(), QVariantList{path});
+    } else {
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.Failed"));
+        QCOMPARE(reply.errorMessage(), reason);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBusService)

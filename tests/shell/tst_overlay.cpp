@@ -73,6 +73,8 @@ private slots:
     void mode_switch_repaints_a_sleeping_canvas();
     void pass_through_is_left_to_the_desktop();
     void hiding_keeps_mode_and_shapes();
+    void boards_switch_and_take_clicks_data();
+    void boards_switch_and_take_clicks();
     void input_region_follows_the_toolbar();
     void closing_the_window_ends_the_loop_with_zero();
 
@@ -193,6 +195,42 @@ void TestOverlay::hiding_keeps_mode_and_shapes()
     QVERIFY(overlay.isVisible());
     QVERIFY(overlay.click_through);
     QCOMPARE(overlay.canvas->shapes.size(), 1);
+}
+
+void TestOverlay::boards_switch_and_take_clicks_data()
+{
+    QTest::addColumn<bool>("click_through");
+    QTest::newRow("from drawing mode") << false;
+    QTest::newRow("from click-through mode") << true;
+}
+
+// A board's key shows it, the other key switches, the same key again returns
+// to the transparent overlay; while a board shows, the whole window takes
+// clicks, and afterwards the mode from before is back.
+void TestOverlay::boards_switch_and_take_clicks()
+{
+    QFETCH(bool, click_through);
+    SettingsFolder folder;
+    auto desktop = std::make_unique<FakeDesktop>();
+    const auto record = desktop->record;
+    Overlay overlay(folder.ini(), actions, screens_of({PRIMARY}, PRIMARY), std::move(desktop));
+    overlay.show();
+    if (click_through)
+        overlay.toggle_click_through();
+    overlay.toggle_visibility();
+
+    emit actions.toggle_whiteboard();
+    QCOMPARE(overlay.canvas->board, Board::White);
+    QVERIFY(overlay.isVisible());
+    QVERIFY(!overlay.click_through);
+    QCOMPARE(record->region, std::nullopt);
+    emit actions.toggle_blackboard();
+    QCOMPARE(overlay.canvas->board, Board::Black);
+    QVERIFY(!overlay.click_through);
+    emit actions.toggle_blackboard();
+    QCOMPARE(overlay.canvas->board, Board::None);
+    QCOMPARE(overlay.click_through, click_through);
+    QCOMPARE(record->region.has_value(), click_through);
 }
 
 void TestOverlay::input_region_follows_the_toolbar()

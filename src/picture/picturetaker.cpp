@@ -1,0 +1,107 @@
+#include "picture/picturetaker.h"
+
+#include "picture/picturefolder.h"
+#include "picture/pictureworker.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <ostream>
+
+namespace {
+
+void print_line(std::ostream &out, const QString &line)
+{
+    out << line.toStdString() << std::endl;
+}
+
+const QString NOT_READ = QStringLiteral("der Bildschirm ließ sich nicht lesen");
+
+} // namespace
+
+PictureTaker::PictureTaker(Capture capture, Source source, std::ostream &out, QObject *parent)
+    : QObject(parent)
+    , folder(&picture_folder)
+    , _capture(std::move(capture))
+    , _source(source)
+    , _desktop_notice_due(source == Source::Canvas)
+    , _out(out)
+    , _worker(new PictureWorker)
+{
+    _thread.setObjectName(QStringLiteral("pictures"));
+    _worker->moveToThread(&_thread);
+    connect(&_thread, &QThread::finished, _worker, &QObject::deleteLater);
+    connect(_worker, &PictureWorker::saved, this, &PictureTaker::_report_saved);
+    connect(_worker, &PictureWorker::not_saved, this, &PictureTaker::_report_not_saved);
+    connect(_worker, &PictureWorker::encoded, this, &PictureTaker::_offer);
+    _thread.start();
+}
+
+PictureTaker::~PictureTaker()
+{
+    _thread.quit();
+    _thread.wait();
+}
+
+void PictureTaker::save(quint64 request)
+{
+    const QDateTime taken = now();
+    const QString where = folder();
+    _take([=](PictureWorker *worker, const QImage &image) {
+        worker->save(request, image, where, taken);
+    });
+}
+
+void PictureTaker::copy()
+{
+    _take([](PictureWorker *worker, const QImage &image) { worker->encode(image); });
+}
+
+void PictureTaker::_take(std::function<void(PictureWorker *, const QImage &)> use)
+{
+    PictureWorker *worker = _worker;
+    if (_source == Source::Screen) {
+        const Capture capture = _capture;
+        QMetaObject::invokeMethod(worker, [=] { use(worker, capture()); });
+        return;
+    }
+    if (_desktop_notice_due) {
+        _desktop_notice_due = false;
+        print_line(_out, QStringLiteral("Hinweis: Auf diesem Desktop darf das Programm den "
+                                        "Bildschirm nicht lesen – das Bild zeigt nur die "
+                                        "Zeichnungen, ohne den Desktop dahinter."));
+    }
+    const QImage image = _capture();
+    QMetaObject::invokeMethod(worker, [=] { use(worker, image); });
+}
+
+void PictureTaker::_report_saved(quint64 request, const QString &path)
+{
+    print_line(_out, QStringLiteral("Bild gespeichert: %1").arg(QDir::toNativeSeparators(path)));
+    emit saved(request, path);
+}
+
+void PictureTaker::_report_not_saved(quint64 request, const QString &where, const QString &reason)
+{
+    const QString text = QStringLiteral("Bild konnte nicht in '%1' gespeichert werden (%2)")
+                             .arg(QDir::toNativeSeparators(where), reason);
+    print_line(_out, QStringLiteral("Hinweis: %1.").arg(text));
+    emit not_saved(request, text);
+}
+
+void PictureTaker::_offer(const QByteArray &png, const QImage &image)
+{
+    if (png.isEmpty()) {
+        print_line(_out,
+                   QStringLiteral("Hinweis: Bild konnte nicht kopiert werden (%1).").arg(NOT_READ));
+        return;
+    }
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    data->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(data);
+    print_line(_out, QStringLiteral("Bild in die Zwischenablage kopiert."));
+    emit copied();
+}
