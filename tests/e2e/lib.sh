@@ -149,13 +149,24 @@ start_desktop()
 # another one (a file system of its own) before launching.
 APP_DIR="$WORK/app"
 
+# install_app PATH: the program under test at PATH. The kernel may let go of
+# the binary of a program that just ended only a moment after its parent has
+# reaped it, so writing into it could fail with "Text file busy": a copy is
+# renamed over it instead, and an equal file is left as it is.
+install_app()
+{
+    cmp -s "$APP_SOURCE" "$1" && return 0
+    cp "$APP_SOURCE" "$1.new"
+    mv -f "$1.new" "$1"
+}
+
 # launch_app [ENV=VALUE...]: the program from a folder of its own (APP_DIR), where it
 # keeps its settings, with its output in $WORK/app/stdout and stderr; does not wait
 # for a window.
 launch_app()
 {
     mkdir -p "$WORK/app" "$APP_DIR"
-    cp "$APP_SOURCE" "$APP_DIR/vellimark"
+    install_app "$APP_DIR/vellimark"
     rm -f "$WORK/app/stdout" "$WORK/app/stderr"
     (cd "$APP_DIR" && exec env "$@" ./vellimark >"$WORK/app/stdout" 2>"$WORK/app/stderr") &
     APP_PID=$!
