@@ -3,6 +3,7 @@
 #include "annotation/repainttracker.h"
 
 #include "annotation/shapepainter.h"
+#include "annotation/textshape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,8 @@ int drawn_alpha(double opacity)
 bool same_record(const Shape &a, const Shape &b)
 {
     return a.created == b.created && a.p0 == b.p0 && a.p1 == b.p1 && a.width == b.width &&
-           a.radius == b.radius && a.color == b.color && a.type == b.type && a.points == b.points;
+           a.radius == b.radius && a.color == b.color && a.type == b.type && a.points == b.points &&
+           a.text == b.text;
 }
 
 bool same_record(const std::optional<Shape> &a, const std::optional<Shape> &b)
@@ -30,6 +32,11 @@ bool same_record(const std::optional<Shape> &a, const std::optional<Shape> &b)
     if (!a || !b)
         return !a && !b;
     return same_record(*a, *b);
+}
+
+double stroke_reach(const CanvasScene &scene)
+{
+    return ShapePainter::stroke_reach(ShapePainter::pen_width(scene.tool, scene.width));
 }
 
 qint64 area_of(const QRect &r)
@@ -190,15 +197,27 @@ void RepaintTracker::_add_shape_changes(Changes &changes, const CanvasScene &sce
 void RepaintTracker::_add_input_changes(Changes &changes, const CanvasScene &scene)
 {
     if (!same_record(scene.live_shape, _painted_live_shape)) {
-        changes.add(_painted_live_bounds);
-        if (scene.live_shape)
-            changes.add(ShapePainter::bounds(*scene.live_shape));
+        for (const QRect &r : _live_change(scene))
+            changes.add(r);
     }
     _add_stroke_change(changes, scene);
     if (!scene.laser_trail.isEmpty() || !_painted_laser_bounds.isEmpty()) {
         changes.add(_painted_laser_bounds);
         changes.add(ShapePainter::laser_bounds(scene.laser_trail, scene.width));
     }
+}
+
+// The old and the new outline of the shape under construction; of a text being
+// typed, only what the typing changed.
+std::vector<QRect> RepaintTracker::_live_change(const CanvasScene &scene) const
+{
+    if (scene.live_shape && _painted_live_shape) {
+        const QRect typed = TextShape::change(*_painted_live_shape, *scene.live_shape);
+        if (!typed.isNull())
+            return {typed};
+    }
+    return {_painted_live_bounds,
+            scene.live_shape ? ShapePainter::bounds(*scene.live_shape) : QRect()};
 }
 
 QRect RepaintTracker::_stroke_bounds(const CanvasScene &scene)
@@ -219,7 +238,7 @@ QRect RepaintTracker::_stroke_bounds(const CanvasScene &scene)
     _extent_min = low;
     _extent_max = high;
     const QPointF box[] = {low, high};
-    return ShapePainter::padded_extent(box, 2, ShapePainter::stroke_reach(scene.width));
+    return ShapePainter::padded_extent(box, 2, stroke_reach(scene));
 }
 
 void RepaintTracker::_add_stroke_change(Changes &changes, const CanvasScene &scene)
@@ -237,8 +256,7 @@ void RepaintTracker::_add_stroke_change(Changes &changes, const CanvasScene &sce
         // Only the new segments, from the last painted point on.
         if (count > old.count)
             changes.add(ShapePainter::padded_extent(points.constData() + old.count - 1,
-                                                    count - old.count + 1,
-                                                    ShapePainter::stroke_reach(scene.width)));
+                                                    count - old.count + 1, stroke_reach(scene)));
         return;
     }
     changes.add(old.bounds);
@@ -268,10 +286,10 @@ PaintPlan RepaintTracker::paint(const CanvasScene &scene, const QRegion &region,
     _paint_shapes(pass, scene, now, plan);
 
     if (!same_record(scene.live_shape, _painted_live_shape)) {
-        _note(pass, _painted_live_bounds);
+        for (const QRect &r : _live_change(scene))
+            _note(pass, r);
         _painted_live_shape = scene.live_shape;
         _painted_live_bounds = scene.live_shape ? ShapePainter::bounds(*scene.live_shape) : QRect();
-        _note(pass, _painted_live_bounds);
     }
     plan.live_shape = scene.live_shape && pass.shows(_painted_live_bounds);
 

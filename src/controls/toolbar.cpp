@@ -11,9 +11,11 @@
 #include "controls/toolbarsizes.h"
 #include "hotkeys/shortcuts.h"
 
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -43,6 +45,20 @@ constexpr std::array<ToolButtonLook, 5> TOOL_BUTTONS = {{
     {Tool::Circle, "\u25EF", "Kreis", true},
     {Tool::Arrow, "\u279A", "Pfeil", true},
     {Tool::Laser, "\U0001F534", "Laserpointer", false},
+}};
+
+// The tools that have no button, with their German names; the tool menu lists
+// them after the buttons' tools.
+struct MenuOnlyTool
+{
+    Tool tool;
+    const char *label;
+};
+
+constexpr std::array<MenuOnlyTool, 3> MENU_ONLY_TOOLS = {{
+    {Tool::Highlighter, "Textmarker"},
+    {Tool::Line, "Linie"},
+    {Tool::Text, "Text"},
 }};
 
 QString with_label(const QString &text, const char *combination)
@@ -124,12 +140,55 @@ void Toolbar::_build_tool_buttons(const QString &stored_tool)
         button->setCheckable(true);
         button->setToolTip(with_label(QString::fromUtf8(look.tooltip), entry.shortcut));
         connect(button, &QPushButton::clicked, this, [this, tool] { _set_tool(tool); });
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button, &QPushButton::customContextMenuRequested, this,
+                [this, button](const QPoint &at) { tool_menu->popup(button->mapToGlobal(at)); });
         if (look.big_icon)
             button->setStyleSheet(TOOL_BUTTON_QSS);
         flow->addWidget(button);
         tool_group->addButton(button);
         _tool_buttons.insert(tool, button);
         button->setChecked(tool == stored_tool);
+    }
+    _build_tool_menu();
+}
+
+void Toolbar::_build_tool_menu()
+{
+    tool_menu = new QMenu(this);
+    tool_menu->setObjectName(QStringLiteral("tool_menu"));
+    auto *choices = new QActionGroup(tool_menu);
+    const auto add = [this, choices](Tool tool, const char *label) {
+        const ToolEntry &entry = tool_entry(tool);
+        const QString name = QString::fromLatin1(entry.name);
+        QAction *action =
+            tool_menu->addAction(with_label(QString::fromUtf8(label), entry.shortcut));
+        action->setCheckable(true);
+        action->setData(name);
+        choices->addAction(action);
+        connect(action, &QAction::triggered, this, [this, name] { _set_tool(name); });
+    };
+    for (const ToolButtonLook &look : TOOL_BUTTONS)
+        add(look.tool, look.tooltip);
+    for (const MenuOnlyTool &extra : MENU_ONLY_TOOLS)
+        add(extra.tool, extra.label);
+    connect(tool_menu, &QMenu::aboutToShow, this, [this] {
+        for (QAction *action : tool_menu->actions())
+            action->setChecked(action->data().toString() == canvas->current_tool);
+    });
+}
+
+// The button of the tool is checked; a tool without a button leaves none checked.
+void Toolbar::_show_tool(const QString &name)
+{
+    if (QPushButton *button = _tool_buttons.value(name)) {
+        button->setChecked(true);
+        return;
+    }
+    if (QAbstractButton *checked = tool_group->checkedButton()) {
+        tool_group->setExclusive(false);
+        checked->setChecked(false);
+        tool_group->setExclusive(true);
     }
 }
 
@@ -180,6 +239,8 @@ void Toolbar::_build_actions()
 
 void Toolbar::_set_tool(const QString &name)
 {
+    canvas->finish_text();
+    _show_tool(name);
     canvas->current_tool = name;
     canvas->update();
     settings->write(Setting::Tool, name);
@@ -224,16 +285,12 @@ void Toolbar::_set_radius(int value)
 
 void Toolbar::_undo()
 {
-    if (canvas->shapes.isEmpty())
-        return;
-    canvas->shapes.removeLast();
-    canvas->update();
+    canvas->undo();
 }
 
 void Toolbar::_clear()
 {
-    canvas->shapes = {};
-    canvas->update();
+    canvas->clear();
 }
 
 // Applies the four fields in the order width, radius, hold time, zoom; the
@@ -261,6 +318,8 @@ void Toolbar::trigger_tool(const QString &name)
 {
     if (QPushButton *button = _tool_buttons.value(name))
         button->click();
+    else if (tool_from_name(name))
+        _set_tool(name);
 }
 
 void Toolbar::trigger_color_slot(int index)
@@ -272,6 +331,11 @@ void Toolbar::trigger_color_slot(int index)
 void Toolbar::trigger_undo()
 {
     _undo();
+}
+
+void Toolbar::trigger_redo()
+{
+    canvas->redo();
 }
 
 void Toolbar::trigger_clear()

@@ -28,6 +28,7 @@ class FlowLayout;
 class PaletteButton;
 class QButtonGroup;
 class QLabel;
+class QMenu;
 class QMouseEvent;
 class QPushButton;
 class Settings;
@@ -51,6 +52,9 @@ public:
     std::unique_ptr<Settings> settings;
     QStringList colors;
     QButtonGroup *tool_group = nullptr;
+    // Every tool, those without a button too; a right click on a tool button
+    // opens it.
+    QMenu *tool_menu = nullptr;
     QButtonGroup *color_group = nullptr;
     ToggleSwitch *fade_toggle = nullptr;
     int zoom_percent = 100;
@@ -74,6 +78,7 @@ public slots:
     void trigger_tool(const QString &name);
     void trigger_color_slot(int index);
     void trigger_undo();
+    void trigger_redo();
     void trigger_clear();
     void trigger_width_increase();
     void trigger_width_decrease();
@@ -86,6 +91,8 @@ private:
     // The strip (toolbar.cpp).
     void _build_drag_handle();
     void _build_tool_buttons(const QString &stored_tool);
+    void _build_tool_menu();
+    void _show_tool(const QString &name);
     void _build_fade_toggle(bool stored_fade_enabled);
     void _build_actions();
     QPushButton *_add_button(const QString &glyph, const QString &tooltip,

@@ -27,7 +27,7 @@ struct HotkeyRegistration
     std::function<void()> callback;
 };
 
-// All eighteen combinations in registration order, each with a callback that
+// All twenty-two combinations in registration order, each with a callback that
 // emits one signal of the actions with its fixed argument, on whatever thread
 // the facility calls it.
 std::vector<HotkeyRegistration> hotkey_registrations(Actions &actions);

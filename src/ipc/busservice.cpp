@@ -77,6 +77,11 @@ void BusService::Undo()
     emit actions.undo();
 }
 
+void BusService::Redo()
+{
+    emit actions.redo();
+}
+
 void BusService::Clear()
 {
     emit actions.clear_all();

@@ -34,6 +34,7 @@ public slots:
     // 1 to 5, as the digit of the hotkey.
     void SelectColorSlot(int slot);
     void Undo();
+    void Redo();
     void Clear();
     void WidthIncrease();
     void WidthDecrease();

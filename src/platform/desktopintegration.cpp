@@ -46,3 +46,10 @@ QRect DesktopIntegration::canvas_area(const QWidget *window, const ScreenLayout 
 }
 
 void DesktopIntegration::attach(QWidget &, Canvas &, const ScreenLayout &) {}
+
+void DesktopIntegration::take_keyboard(QWidget *window)
+{
+    window->activateWindow();
+}
+
+void DesktopIntegration::return_keyboard(QWidget *) {}

@@ -91,6 +91,23 @@ void WaylandDesktop::attach(QWidget &window, Canvas &canvas, const ScreenLayout 
     qApp->installEventFilter(_layering);
 }
 
+// The surfaces ask for the keyboard on demand while a text is typed; when
+// they stop asking, the compositor gives it back.
+void WaylandDesktop::take_keyboard(QWidget *window)
+{
+    set_overlay_keyboard(window, true);
+    for (const auto &view : views)
+        set_overlay_keyboard(view.get(), true);
+    window->activateWindow();
+}
+
+void WaylandDesktop::return_keyboard(QWidget *window)
+{
+    set_overlay_keyboard(window, false);
+    for (const auto &view : views)
+        set_overlay_keyboard(view.get(), false);
+}
+
 // The views come and go with the overlay window.
 bool WaylandDesktop::eventFilter(QObject *watched, QEvent *event)
 {
