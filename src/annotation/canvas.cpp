@@ -304,7 +304,9 @@ void Canvas::keyPressEvent(QKeyEvent *event)
         _type(QStringLiteral("\n"));
         break;
     default:
-        if (printable(event->text()))
+        // Ctrl without Alt makes a command, not a character; AltGr may come as Ctrl+Alt.
+        if (printable(event->text()) &&
+            (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != Qt::ControlModifier)
             _type(event->text());
     }
 }

@@ -22,10 +22,14 @@ double cursor_width(int width)
     return std::max(2.0, TextShape::pixel_size(width) / 12.0);
 }
 
+// From `from_x` on the first line to the end of the lines, the cursor
+// included; when more lines follow, they are taken whole, from their start.
 QRect area(const Shape &shape, int first_line, double from_x, const QStringList &lines,
            int line_count)
 {
     const QFontMetricsF metrics(TextShape::font(shape.width));
+    if (line_count > first_line + 1)
+        from_x = 0.0;
     double right = from_x;
     for (int i = first_line; i < lines.size(); ++i)
         right = std::max(right, metrics.horizontalAdvance(lines.at(i)));
