@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# On KWin's Wayland session the eighteen combinations go to the desktop's
+# On KWin's Wayland session the twenty-two combinations go to the desktop's
 # shortcut service: Ctrl+Alt+K and Ctrl+Alt+R change the tool while a native
 # Wayland window has the focus, and that window receives neither key; no
 # Wayland notice is printed; the actions also work over the session bus, and
