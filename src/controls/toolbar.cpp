@@ -142,7 +142,7 @@ void Toolbar::_build_tool_buttons(const QString &stored_tool)
         connect(button, &QPushButton::clicked, this, [this, tool] { _set_tool(tool); });
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QPushButton::customContextMenuRequested, this,
-                [this, button](const QPoint &at) { tool_menu->popup(button->mapToGlobal(at)); });
+                [this, button] { _show_tool_menu(button); });
         if (look.big_icon)
             button->setStyleSheet(TOOL_BUTTON_QSS);
         flow->addWidget(button);
@@ -176,6 +176,14 @@ void Toolbar::_build_tool_menu()
         for (QAction *action : tool_menu->actions())
             action->setChecked(action->data().toString() == canvas->current_tool);
     });
+}
+
+// Below the toolbar, from the button's left edge: some compositors draw a
+// layer surface's menus beneath the surface itself, where the toolbar would
+// hide the menu's first entries.
+void Toolbar::_show_tool_menu(QWidget *button)
+{
+    tool_menu->popup(mapToGlobal(QPoint(button->x(), height())));
 }
 
 // The button of the tool is checked; a tool without a button leaves none checked.

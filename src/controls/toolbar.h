@@ -92,6 +92,7 @@ private:
     void _build_drag_handle();
     void _build_tool_buttons(const QString &stored_tool);
     void _build_tool_menu();
+    void _show_tool_menu(QWidget *button);
     void _show_tool(const QString &name);
     void _build_fade_toggle(bool stored_fade_enabled);
     void _build_actions();

@@ -38,6 +38,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool _holds_keyboard(const QWidget *window) const;
+
     QWidget *_overlay = nullptr;
+    Canvas *_canvas = nullptr;
     WindowLayering *_layering = nullptr;
 };
