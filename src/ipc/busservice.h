@@ -11,7 +11,7 @@ constexpr const char *BUS_OBJECT_PATH = "/org/vellimark/Vellimark";
 constexpr const char *BUS_INSTANCE_INTERFACE = "org.vellimark.Vellimark.Instance";
 
 // The object that the program exports on the session bus. Its interface
-// org.vellimark.Vellimark holds the ten hotkey actions as methods: each emits
+// org.vellimark.Vellimark holds the eleven hotkey actions as methods: each emits
 // the signal of the actions that its hotkey emits, so a call does exactly
 // what the key does, settings file included.
 // Arguments outside the hotkeys' range are refused with an error and change
@@ -29,7 +29,8 @@ public:
     bool export_on(QDBusConnection &bus);
 
 public slots:
-    // A name of the tool table: "freehand", "rect", "circle", "arrow", "laser".
+    // A name of the tool table: "freehand", "rect", "circle", "arrow", "laser",
+    // "highlighter", "line", "text".
     void SelectTool(const QString &tool);
     // 1 to 5, as the digit of the hotkey.
     void SelectColorSlot(int slot);
