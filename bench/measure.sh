@@ -8,7 +8,9 @@
 # at that rate, 16 pixels apart): prints seconds, CPU seconds of the program
 # and of the X server in that time, and the number of paints ("-" for the peer).
 # ink: the latency of a freehand drag (see inklatency.cpp); ink_crowded: the
-# same with 1,000 strokes on screen; stream125, stream250, stream500: the
+# same with 1,000 strokes on screen; ink_highlighter: the same drag with the
+# highlighter; ink_line: the line tool's preview from the press point, along
+# the first row only, where the middle of each new segment lies on it; stream125, stream250, stream500: the
 # latency of each motion of a drag at 125, 250 or 500 motions a second, for
 # 2 s. Prints median, 90th percentile and worst in milliseconds, the number of
 # motions timed and of those never seen, and the rate the stream reached.
@@ -80,6 +82,9 @@ mkdir -p "$WORK/app"
 case $SCENARIO in
 laser) printf '[General]\ntool=laser\n' >"$WORK/app/Vellimark_einstellungen.ini" ;;
 wakeups_holding) printf '[General]\ntool=freehand\nfade=15\n' >"$WORK/app/Vellimark_einstellungen.ini" ;;
+ink_highlighter | ink_line)
+    printf '[General]\ntool=%s\nfade_enabled=false\n' "${SCENARIO#ink_}" >"$WORK/app/Vellimark_einstellungen.ini"
+    ;;
 ink* | stream* | wakeups_still | wakeups_board)
     printf '[General]\ntool=freehand\nfade_enabled=false\n' >"$WORK/app/Vellimark_einstellungen.ini"
     ;;
@@ -95,7 +100,7 @@ fi
 sleep 1 # the first paints of a new window
 
 case $SCENARIO in
-ink | ink_crowded)
+ink | ink_crowded | ink_highlighter | ink_line)
     [ "$SCENARIO" = ink_crowded ] && draw_crowd && sleep 2
     # Clear of the toolbar at the top centre.
     "$INKLATENCY" 100 200 $((WIDTH - 300)) $((HEIGHT - 400)) 60 "$WIDTH"

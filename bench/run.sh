@@ -107,6 +107,17 @@ for size in 1920x1080 3840x2160; do
         done
     done
 done
+# The highlighter's band, drawn as one path, and the line's preview, beside
+# the freehand rows above.
+for scenario in ink_highlighter ink_line; do
+    if result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" 1920 1080 $scenario incremental); then
+        read -r median p90 worst count lost _ <<<"$result"
+        printf '%-9s %-11s %-10s %6s / %6s / %6s ms (%s motions, %s not seen)\n' 1920x1080 \
+            "${scenario#ink_}" "$(program_name incremental)" "$median" "$p90" "$worst" "$count" "$lost"
+    else
+        echo "1920x1080 ${scenario#ink_}: measurement failed"
+    fi
+done
 fi
 
 if wanted stream; then

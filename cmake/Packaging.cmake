@@ -18,9 +18,10 @@ set(CPACK_PACKAGE_VENDOR "${VELLIMARK_CONTACT_NAME}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draw live annotations over the whole screen")
 set(CPACK_PACKAGE_DESCRIPTION
     "Vellimark draws live annotations over the whole screen, for screen recordings
-and presentations: freehand strokes, rounded rectangles, ellipses, arrows and a
-laser trail, which hold for a few seconds, fade out and vanish. A floating
-toolbar, eighteen global Ctrl+Alt hotkeys and a D-Bus interface drive it, and
+and presentations: freehand strokes, a highlighter, rounded rectangles,
+ellipses, arrows, straight lines, text and a laser trail, which hold for a few
+seconds, fade out and vanish. A floating toolbar, twenty-two global Ctrl+Alt
+hotkeys and a D-Bus interface drive it, and
 in click-through mode the programs below take the mouse clicks while the
 annotations stay on screen.")
 set(CPACK_STRIP_FILES ON)

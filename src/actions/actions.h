@@ -30,6 +30,7 @@ signals:
     // Counted from 0.
     void select_color_slot(int slot);
     void undo();
+    void redo();
     void clear_all();
     void width_increase();
     void width_decrease();

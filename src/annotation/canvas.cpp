@@ -4,6 +4,9 @@
 
 #include "annotation/shapepainter.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -22,7 +25,21 @@ constexpr double LONGEST_WAIT_MS = 3600.0 * 1000.0;
 
 bool builds_outline_shape(const QString &tool)
 {
-    return tool == TOOL_RECT || tool == TOOL_CIRCLE || tool == TOOL_ARROW;
+    return tool == TOOL_RECT || tool == TOOL_CIRCLE || tool == TOOL_ARROW || tool == TOOL_LINE;
+}
+
+bool captures_points(const QString &tool)
+{
+    return tool == TOOL_FREEHAND || tool == TOOL_HIGHLIGHTER;
+}
+
+// Typed text worth keeping: no control characters (Ctrl with a letter, Tab,
+// Delete), which would show as boxes.
+bool printable(const QString &text)
+{
+    return !text.isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control;
+    });
 }
 
 // The tools whose strokes follow a pen's pressure.
@@ -55,6 +72,7 @@ Canvas::Canvas(QWidget *parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    setFocusPolicy(Qt::NoFocus); // the canvas takes the keyboard only while a text is typed
     _tracker.always_whole = env_flag("VELLIMARK_FULL_REPAINT");
     _report_paints = env_flag("VELLIMARK_PAINT_COUNT");
     refresh_rate = [this] {
@@ -73,10 +91,17 @@ Canvas::~Canvas()
         std::fprintf(stderr, "paints: %llu\n", static_cast<unsigned long long>(_paint_count));
 }
 
+// The tool that the drag under way draws with: Shift held while drawing
+// freehand draws a straight line.
+QString Canvas::_drag_tool() const
+{
+    return current_tool == TOOL_FREEHAND && _shift_held ? TOOL_LINE : current_tool;
+}
+
 Shape Canvas::_build_shape(const QPointF &p0, const QPointF &p1) const
 {
     Shape shape;
-    shape.type = current_tool;
+    shape.type = _drag_tool();
     shape.p0 = p0;
     shape.p1 = p1;
     shape.color = current_color;
@@ -91,13 +116,21 @@ void Canvas::mousePressEvent(QMouseEvent *event)
 {
     if (click_through || event->button() != Qt::LeftButton)
         return;
-    _begin_drag(event->pos());
+    const QPointF pos = event->pos();
+    if (typing() || current_tool == TOOL_TEXT) {
+        _press_text(pos);
+        return;
+    }
+    _shift_held = event->modifiers() & Qt::ShiftModifier;
+    _begin_drag(pos);
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent *event)
 {
-    if (drawing)
-        _drag_to(event->pos());
+    if (!drawing)
+        return;
+    _shift_held = event->modifiers() & Qt::ShiftModifier;
+    _drag_to(event->pos());
 }
 
 // A pen's tip draws strokes with its pressure; for the other tools its input
@@ -196,7 +229,7 @@ void Canvas::_begin_drag(const QPointF &pos, std::optional<float> pen_width)
     drawing = true;
     start_pos = pos;
     _last_pos = pos;
-    if (current_tool == TOOL_FREEHAND) {
+    if (captures_points(current_tool)) {
         freehand_points = {pos};
         freehand_widths.clear();
         if (pen_width)
@@ -211,21 +244,25 @@ void Canvas::_begin_drag(const QPointF &pos, std::optional<float> pen_width)
 void Canvas::_drag_to(const QPointF &pos, std::optional<float> pen_width)
 {
     _last_pos = pos;
-    if (current_tool == TOOL_FREEHAND) {
+    if (captures_points(current_tool)) {
         freehand_points.append(pos);
         if (!freehand_widths.isEmpty())
             freehand_widths.append(pen_width.value_or(freehand_widths.last()));
     } else if (current_tool == TOOL_LASER)
         laser_trail.append({pos, clock()});
-    else if (builds_outline_shape(current_tool))
+    if (builds_outline_shape(_drag_tool()))
         live_shape = _build_shape(start_pos, pos);
+    else
+        live_shape.reset();
     _repaint_input();
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (drawing)
-        _end_drag(event->pos());
+    if (!drawing)
+        return;
+    _shift_held = event->modifiers() & Qt::ShiftModifier;
+    _end_drag(event->pos());
 }
 
 // Hiding ends a drag as a release at its last point would: the real release
@@ -238,6 +275,7 @@ void Canvas::hideEvent(QHideEvent *event)
     if (_erasing && erasures.last().removed.isEmpty())
         erasures.removeLast();
     _erasing = false;
+    finish_text();
     timer->stop();
 }
 
@@ -245,35 +283,182 @@ void Canvas::_end_drag(const QPointF &pos)
 {
     drawing = false;
     const int before = shapes.size();
-    if (current_tool == TOOL_FREEHAND) {
+    const QString tool = _drag_tool();
+    if (captures_points(tool)) {
         if (!freehand_points.isEmpty()) {
             Shape stroke;
-            stroke.type = TOOL_FREEHAND;
+            stroke.type = tool;
             stroke.points = freehand_points;
             stroke.widths = freehand_widths;
             stroke.color = current_color;
             stroke.width = current_width;
-            stroke.created = clock();
-            shapes.append(stroke);
+            add_shape(stroke);
         }
-    } else if (builds_outline_shape(current_tool)) {
+    } else if (builds_outline_shape(tool)) {
         const QPointF d = pos - start_pos;
         if (std::hypot(d.x(), d.y()) > 3.0) {
-            Shape shape = _build_shape(start_pos, pos);
-            shape.created = clock();
-            shapes.append(shape);
+            add_shape(_build_shape(start_pos, pos));
         }
     }
     live_shape.reset();
     freehand_points.clear();
     freehand_widths.clear();
+    _shift_held = false;
     ++_capture;
     _repaint_input(shapes.size() > before ? ShapePainter::bounds(shapes.last()) : QRect());
 }
 
+void Canvas::add_shape(Shape shape)
+{
+    shape.created = clock();
+    shapes.append(shape);
+    undone.clear();
+}
+
+void Canvas::undo()
+{
+    finish_text();
+    if (shapes.isEmpty())
+        return;
+    undone.append(shapes.takeLast());
+    update();
+}
+
+void Canvas::redo()
+{
+    if (undone.isEmpty())
+        return;
+    Shape shape = undone.takeLast();
+    shape.created = clock();
+    shapes.append(shape);
+    update();
+}
+
+void Canvas::clear()
+{
+    finish_text();
+    shapes = {};
+    undone = {};
+    erasures = {};
+    update();
+}
+
+// --- Text ------------------------------------------------------------------------
+
+bool Canvas::typing() const
+{
+    return live_shape && live_shape->type == TOOL_TEXT;
+}
+
+// A press places a text cursor; while a text is typed, a press on it goes
+// on typing and one elsewhere finishes it.
+void Canvas::_press_text(const QPointF &pos)
+{
+    if (typing()) {
+        if (!ShapePainter::bounds(*live_shape).contains(pos.toPoint()))
+            finish_text();
+        return;
+    }
+    Shape text;
+    text.type = TOOL_TEXT;
+    text.p0 = pos;
+    text.color = current_color;
+    text.width = current_width;
+    live_shape = text;
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::MouseFocusReason);
+    _repaint_input();
+    emit typing_changed(true);
+}
+
+void Canvas::finish_text()
+{
+    if (!typing())
+        return;
+    const Shape text = *live_shape;
+    live_shape.reset();
+    const bool kept = !text.text.isEmpty();
+    if (kept)
+        add_shape(text);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    clearFocus();
+    setFocusPolicy(Qt::NoFocus);
+    _repaint_input(kept ? ShapePainter::bounds(shapes.last()) : QRect());
+    emit typing_changed(false);
+}
+
+void Canvas::_type(const QString &text)
+{
+    live_shape->text += text;
+    _repaint_input();
+}
+
+void Canvas::_backspace()
+{
+    QString &text = live_shape->text;
+    if (text.isEmpty())
+        return;
+    // A character beyond the first plane takes two code units.
+    text.chop(text.size() >= 2 && text.at(text.size() - 1).isLowSurrogate() ? 2 : 1);
+    _repaint_input();
+}
+
+void Canvas::keyPressEvent(QKeyEvent *event)
+{
+    if (!typing()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        finish_text();
+        break;
+    case Qt::Key_Backspace:
+        _backspace();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        _type(QStringLiteral("\n"));
+        break;
+    default:
+        // Ctrl without Alt makes a command, not a character; AltGr may come as Ctrl+Alt.
+        if (printable(event->text()) &&
+            (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != Qt::ControlModifier)
+            _type(event->text());
+    }
+}
+
+// Characters composed from several keys (a dead key, then a letter) come as
+// an input method's commit.
+void Canvas::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (typing() && printable(event->commitString()))
+        _type(event->commitString());
+    event->accept();
+}
+
+QVariant Canvas::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return typing();
+    if (query == Qt::ImCursorRectangle && typing())
+        return ShapePainter::bounds(*live_shape);
+    return QWidget::inputMethodQuery(query);
+}
+
+// The keyboard went elsewhere (a click on another window): the text is done.
+// A menu or dialog of the program's own leaves it.
+void Canvas::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (event->reason() == Qt::ActiveWindowFocusReason && !QApplication::activeWindow())
+        finish_text();
+}
+
 bool Canvas::_stroke_visible() const
 {
-    return drawing && current_tool == TOOL_FREEHAND && !freehand_points.isEmpty();
+    return drawing && captures_points(_drag_tool()) && !freehand_points.isEmpty();
 }
 
 CanvasScene Canvas::_scene() const
@@ -490,7 +675,7 @@ QImage Canvas::picture() const
 Shape Canvas::_stroke() const
 {
     Shape stroke;
-    stroke.type = TOOL_FREEHAND;
+    stroke.type = current_tool;
     stroke.points = freehand_points;
     stroke.widths = freehand_widths;
     stroke.color = current_color;

@@ -43,6 +43,8 @@ public:
     ~Canvas() override;
 
     QVector<Shape> shapes;
+    // What undo took away, the latest last; redo brings it back from there.
+    QVector<Shape> undone;
     QString current_tool = TOOL_FREEHAND;
     QColor current_color = QColor(0xff, 0x3b, 0x30);
     int current_width = 4;
@@ -78,6 +80,18 @@ public:
     // Refresh rate in Hz of the screen the canvas is on; 0 when it is unknown.
     std::function<double()> refresh_rate;
 
+    // The shape list's operations. A new shape empties what can be redone; a
+    // redone shape starts its hold time afresh. Clearing empties both lists.
+    void add_shape(Shape shape);
+    void undo();
+    void redo();
+    void clear();
+
+    // A text being typed: the shape under construction, of type "text".
+    bool typing() const;
+    // Ends the typing of a text; a text with characters becomes a shape.
+    void finish_text();
+
     // Moves everything drawn, the shape under construction and the laser trail
     // by the offset, so that they keep their place on the desktop when the
     // canvas's origin moves (a screen added left of or above the others).
@@ -104,6 +118,9 @@ public:
 signals:
     // The area asked to be repainted, for views that show the canvas elsewhere.
     void region_changed(const QRegion &region);
+    // A text begins to be typed (true), or its typing ends (false): the
+    // window needs the keyboard for as long as it lasts.
+    void typing_changed(bool typing);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -112,9 +129,17 @@ protected:
     void tabletEvent(QTabletEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     Shape _build_shape(const QPointF &p0, const QPointF &p1) const;
+    QString _drag_tool() const;
+    void _press_text(const QPointF &pos);
+    void _type(const QString &text);
+    void _backspace();
     int _paint_backdrop(QPainter &painter);
     QColor _backdrop() const;
     void _draw_shape(QPainter &painter, const Shape &shape, double opacity) const;
@@ -148,6 +173,8 @@ private:
     QPointF _last_pos;
     // A pen's eraser end is down.
     bool _erasing = false;
+    // Shift was held at the last pointer event of the drag under way.
+    bool _shift_held = false;
     // When the last paint began, on `clock`.
     double _last_paint = -std::numeric_limits<double>::infinity();
     bool _report_paints = false;

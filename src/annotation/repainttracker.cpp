@@ -3,6 +3,7 @@
 #include "annotation/repainttracker.h"
 
 #include "annotation/shapepainter.h"
+#include "annotation/textshape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,7 @@ bool same_record(const Shape &a, const Shape &b)
 {
     return a.created == b.created && a.p0 == b.p0 && a.p1 == b.p1 && a.width == b.width &&
            a.radius == b.radius && a.color == b.color && a.type == b.type && a.points == b.points &&
-           a.widths == b.widths;
+           a.widths == b.widths && a.text == b.text;
 }
 
 bool same_record(const std::optional<Shape> &a, const std::optional<Shape> &b)
@@ -33,9 +34,10 @@ bool same_record(const std::optional<Shape> &a, const std::optional<Shape> &b)
     return same_record(*a, *b);
 }
 
-double stroke_pen(const CanvasScene &scene)
+double stroke_reach(const CanvasScene &scene)
 {
-    return std::max(double(scene.width), scene.stroke_pen);
+    return ShapePainter::stroke_reach(
+        std::max(double(ShapePainter::pen_width(scene.tool, scene.width)), scene.stroke_pen));
 }
 
 qint64 area_of(const QRect &r)
@@ -196,15 +198,27 @@ void RepaintTracker::_add_shape_changes(Changes &changes, const CanvasScene &sce
 void RepaintTracker::_add_input_changes(Changes &changes, const CanvasScene &scene)
 {
     if (!same_record(scene.live_shape, _painted_live_shape)) {
-        changes.add(_painted_live_bounds);
-        if (scene.live_shape)
-            changes.add(ShapePainter::bounds(*scene.live_shape));
+        for (const QRect &r : _live_change(scene))
+            changes.add(r);
     }
     _add_stroke_change(changes, scene);
     if (!scene.laser_trail.isEmpty() || !_painted_laser_bounds.isEmpty()) {
         changes.add(_painted_laser_bounds);
         changes.add(ShapePainter::laser_bounds(scene.laser_trail, scene.width));
     }
+}
+
+// The old and the new outline of the shape under construction; of a text being
+// typed, only what the typing changed.
+std::vector<QRect> RepaintTracker::_live_change(const CanvasScene &scene) const
+{
+    if (scene.live_shape && _painted_live_shape) {
+        const QRect typed = TextShape::change(*_painted_live_shape, *scene.live_shape);
+        if (!typed.isNull())
+            return {typed};
+    }
+    return {_painted_live_bounds,
+            scene.live_shape ? ShapePainter::bounds(*scene.live_shape) : QRect()};
 }
 
 QRect RepaintTracker::_stroke_bounds(const CanvasScene &scene)
@@ -225,7 +239,7 @@ QRect RepaintTracker::_stroke_bounds(const CanvasScene &scene)
     _extent_min = low;
     _extent_max = high;
     const QPointF box[] = {low, high};
-    return ShapePainter::padded_extent(box, 2, ShapePainter::stroke_reach(stroke_pen(scene)));
+    return ShapePainter::padded_extent(box, 2, stroke_reach(scene));
 }
 
 void RepaintTracker::_add_stroke_change(Changes &changes, const CanvasScene &scene)
@@ -243,8 +257,7 @@ void RepaintTracker::_add_stroke_change(Changes &changes, const CanvasScene &sce
         // Only the new segments, from the last painted point on.
         if (count > old.count)
             changes.add(ShapePainter::padded_extent(points.constData() + old.count - 1,
-                                                    count - old.count + 1,
-                                                    ShapePainter::stroke_reach(stroke_pen(scene))));
+                                                    count - old.count + 1, stroke_reach(scene)));
         return;
     }
     changes.add(old.bounds);
@@ -274,10 +287,10 @@ PaintPlan RepaintTracker::paint(const CanvasScene &scene, const QRegion &region,
     _paint_shapes(pass, scene, now, plan);
 
     if (!same_record(scene.live_shape, _painted_live_shape)) {
-        _note(pass, _painted_live_bounds);
+        for (const QRect &r : _live_change(scene))
+            _note(pass, r);
         _painted_live_shape = scene.live_shape;
         _painted_live_bounds = scene.live_shape ? ShapePainter::bounds(*scene.live_shape) : QRect();
-        _note(pass, _painted_live_bounds);
     }
     plan.live_shape = scene.live_shape && pass.shows(_painted_live_bounds);
 

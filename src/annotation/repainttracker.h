@@ -113,6 +113,7 @@ private:
     void _add_input_changes(Changes &changes, const CanvasScene &scene);
     void _add_stroke_change(Changes &changes, const CanvasScene &scene);
     QRect _stroke_bounds(const CanvasScene &scene);
+    std::vector<QRect> _live_change(const CanvasScene &scene) const;
     void _note(const Pass &pass, const QRect &area);
     void _paint_shapes(const Pass &pass, const CanvasScene &scene, double now, PaintPlan &plan);
 

@@ -24,12 +24,17 @@ inline const QString TOOL_RECT = tool_name(Tool::Rect);
 inline const QString TOOL_CIRCLE = tool_name(Tool::Circle);
 inline const QString TOOL_ARROW = tool_name(Tool::Arrow);
 inline const QString TOOL_LASER = tool_name(Tool::Laser);
+inline const QString TOOL_HIGHLIGHTER = tool_name(Tool::Highlighter);
+inline const QString TOOL_LINE = tool_name(Tool::Line);
+inline const QString TOOL_TEXT = tool_name(Tool::Text);
 
 // One annotation. `type` is the tool name current when the record was built
-// ("freehand", "rect", "circle" or "arrow"). A freehand shape uses `points`,
-// the other kinds use `p0` and `p1`. A record is never changed once built.
-// A stroke of a pen that reports pressure has one pen width at each point in
-// `widths`; every other shape leaves it empty and is drawn with `width`.
+// ("freehand", "highlighter", "rect", "circle", "arrow", "line" or "text").
+// Freehand and highlighter strokes use `points`, a text uses `p0` (its top-left
+// corner) and `text` (lines parted by "\n"), the other kinds use `p0` and `p1`.
+// A record is never changed once built. A stroke of a pen that reports
+// pressure has one pen width at each point in `widths`; every other shape
+// leaves it empty and is drawn with `width`.
 struct Shape
 {
     QString type;
@@ -37,6 +42,7 @@ struct Shape
     QVector<float> widths;
     QPointF p0;
     QPointF p1;
+    QString text;
     QColor color;
     int width = 4;
     int radius = 12;

@@ -3,6 +3,8 @@
 
 #include "annotation/shapepainter.h"
 
+#include "annotation/textshape.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -15,6 +17,9 @@ namespace {
 
 // Antialiasing touches the pixel next to the geometry; two keep clear of rounding.
 constexpr double SMOOTHING_MARGIN = 2.0;
+// The highlighter: its pen against the line width, and the opacity of its colour.
+constexpr int HIGHLIGHTER_WIDTH_FACTOR = 4;
+constexpr double HIGHLIGHTER_OPACITY = 0.4;
 
 QColor with_opacity(QColor color, double opacity)
 {
@@ -142,6 +147,31 @@ bool outline_touches(const QPainterPath &outline, double pen, const QPointF &poi
     return stroker.createStroke(outline).contains(point);
 }
 
+// One path through the points, so that the stroke covers each pixel once
+// however often it crosses itself. Runs of segments that lie wholly outside
+// `visible` (when it is not null) are left out.
+QPainterPath stroke_path(const QVector<QPointF> &points, double width, const QRect &visible)
+{
+    const double reach = pen_reach(width);
+    const QRectF near =
+        visible.isNull() ? QRectF() : QRectF(visible).adjusted(-reach, -reach, reach, reach);
+    QPainterPath path;
+    bool open = false;
+    for (int i = 1; i < points.size(); ++i) {
+        const QPointF &a = points.at(i - 1);
+        const QPointF &b = points.at(i);
+        if (!near.isNull() && !near.intersects(QRectF(a, b).normalized().adjusted(-1, -1, 1, 1))) {
+            open = false;
+            continue;
+        }
+        if (!open)
+            path.moveTo(a);
+        path.lineTo(b);
+        open = true;
+    }
+    return path;
+}
+
 } // namespace
 
 bool ShapePainter::touches(const Shape &shape, const QPointF &point, double reach)
@@ -150,6 +180,13 @@ bool ShapePainter::touches(const Shape &shape, const QPointF &point, double reac
         return false;
     if (shape.type == TOOL_FREEHAND)
         return stroke_touches(shape, point, reach);
+    if (shape.type == TOOL_HIGHLIGHTER)
+        return stroke_touches(shape, point,
+                              reach + (pen_width(shape.type, shape.width) - shape.width) / 2.0);
+    if (shape.type == TOOL_LINE)
+        return distance_to_segment(point, shape.p0, shape.p1) <= shape.width / 2.0 + reach;
+    if (shape.type == TOOL_TEXT)
+        return true; // anywhere in its box
     const QRectF box = QRectF(shape.p0, shape.p1).normalized();
     QPainterPath outline;
     if (shape.type == TOOL_RECT) {
@@ -165,6 +202,11 @@ bool ShapePainter::touches(const Shape &shape, const QPointF &point, double reac
         return false;
     }
     return outline_touches(outline, shape.width, point, reach);
+}
+
+int ShapePainter::pen_width(const QString &type, int width)
+{
+    return type == TOOL_HIGHLIGHTER ? HIGHLIGHTER_WIDTH_FACTOR * width : width;
 }
 
 void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opacity,
@@ -185,6 +227,19 @@ void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opac
             draw_pressure_segments(painter, shape, color, visible);
         else
             draw_segments(painter, shape.points, shape.width, visible);
+    } else if (shape.type == TOOL_HIGHLIGHTER) {
+        const QColor ink = with_opacity(shape.color, opacity * HIGHLIGHTER_OPACITY);
+        const int width = pen_width(shape.type, shape.width);
+        if (shape.points.size() == 1) {
+            draw_dot(painter, shape.points.first(), ink, width);
+            return;
+        }
+        painter.setPen(QPen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(stroke_path(shape.points, width, visible));
+    } else if (shape.type == TOOL_LINE) {
+        painter.drawLine(shape.p0, shape.p1);
+    } else if (shape.type == TOOL_TEXT) {
+        TextShape::draw(painter, shape, color, !shape.created);
     } else if (shape.type == TOOL_RECT) {
         painter.drawRoundedRect(QRectF(shape.p0, shape.p1).normalized(), shape.radius, shape.radius,
                                 Qt::AbsoluteSize);
@@ -240,15 +295,17 @@ std::array<QPointF, 3> ShapePainter::arrow_head_points(const QPointF &tip, doubl
 
 QRect ShapePainter::bounds(const Shape &shape)
 {
-    if (shape.type == TOOL_FREEHAND)
+    if (shape.type == TOOL_FREEHAND || shape.type == TOOL_HIGHLIGHTER)
         return padded_extent(shape.points.constData(), shape.points.size(),
                              stroke_reach(widest_pen(shape)));
+    if (shape.type == TOOL_TEXT)
+        return TextShape::bounds(shape);
     QPointF corners[5] = {shape.p0, shape.p1};
     int count = 2;
     if (shape.type == TOOL_ARROW) {
         for (const QPointF &p : arrow_head_points(shape.p1, arrow_angle(shape), shape.width))
             corners[count++] = p;
-    } else if (shape.type != TOOL_RECT && shape.type != TOOL_CIRCLE) {
+    } else if (shape.type != TOOL_RECT && shape.type != TOOL_CIRCLE && shape.type != TOOL_LINE) {
         return {};
     }
     return padded_extent(corners, count, pen_reach(shape.width));
@@ -272,7 +329,7 @@ QRect ShapePainter::laser_bounds(const QVector<LaserPoint> &trail, int width)
 double ShapePainter::widest_pen(const Shape &shape)
 {
     if (!has_pressure(shape))
-        return shape.width;
+        return pen_width(shape.type, shape.width);
     return *std::max_element(shape.widths.cbegin(), shape.widths.cend());
 }
 

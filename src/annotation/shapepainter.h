@@ -14,8 +14,9 @@ class QPainter;
 class ShapePainter
 {
 public:
-    // Draws a record at this opacity. Freehand segments that lie wholly
-    // outside `visible` are left out, unless `visible` is null.
+    // Draws a record at this opacity. Freehand and highlighter segments that
+    // lie wholly outside `visible` are left out, unless `visible` is null. A
+    // text without a creation time is being typed and shows its cursor.
     static void draw_shape(QPainter &painter, const Shape &shape, double opacity,
                            const QRect &visible = {});
     // Samples drawn as segments fading towards the oldest, with a glowing head.
@@ -23,6 +24,10 @@ public:
                            const QColor &color, int width);
     // Base point, first and second base corner of an arrow head.
     static std::array<QPointF, 3> arrow_head_points(const QPointF &tip, double angle, double width);
+
+    // The width of the pen that draws a stroke of this type and line width:
+    // the highlighter's is four times the line width.
+    static int pen_width(const QString &type, int width);
 
     // Pixels, antialiasing included, that a shape can touch when drawn.
     static QRect bounds(const Shape &shape);

@@ -18,7 +18,10 @@ enum class Tool
     Rect,
     Circle,
     Arrow,
-    Laser
+    Laser,
+    Highlighter,
+    Line,
+    Text
 };
 
 struct ToolEntry
@@ -28,14 +31,19 @@ struct ToolEntry
     const char *shortcut; // the global key combination that selects it
 };
 
-// In the order of the toolbar's buttons; the shortcut letters are the initials
-// of the German names.
-inline constexpr std::array<ToolEntry, 5> TOOLS = {{
+// The first five in the order of the toolbar's buttons, their shortcut letters
+// the initials of the German names; the tools after them have no button, and
+// their letters keep clear of the desktops' own shortcuts (Ctrl+Alt+T opens a
+// terminal on many of them).
+inline constexpr std::array<ToolEntry, 8> TOOLS = {{
     {Tool::Freehand, "freehand", "ctrl+alt+f"},
     {Tool::Rect, "rect", "ctrl+alt+r"},
     {Tool::Circle, "circle", "ctrl+alt+k"},
     {Tool::Arrow, "arrow", "ctrl+alt+p"},
     {Tool::Laser, "laser", "ctrl+alt+l"},
+    {Tool::Highlighter, "highlighter", "ctrl+alt+m"},
+    {Tool::Line, "line", "ctrl+alt+g"},
+    {Tool::Text, "text", "ctrl+alt+a"},
 }};
 
 constexpr const ToolEntry &tool_entry(Tool tool)
@@ -48,7 +56,10 @@ static_assert(tool_entry(Tool::Freehand).tool == Tool::Freehand &&
               tool_entry(Tool::Rect).tool == Tool::Rect &&
               tool_entry(Tool::Circle).tool == Tool::Circle &&
               tool_entry(Tool::Arrow).tool == Tool::Arrow &&
-              tool_entry(Tool::Laser).tool == Tool::Laser);
+              tool_entry(Tool::Laser).tool == Tool::Laser &&
+              tool_entry(Tool::Highlighter).tool == Tool::Highlighter &&
+              tool_entry(Tool::Line).tool == Tool::Line &&
+              tool_entry(Tool::Text).tool == Tool::Text);
 
 inline QString tool_name(Tool tool)
 {

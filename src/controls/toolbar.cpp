@@ -11,9 +11,11 @@
 #include "controls/toolbarsizes.h"
 #include "hotkeys/shortcuts.h"
 
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -43,6 +45,20 @@ constexpr std::array<ToolButtonLook, 5> TOOL_BUTTONS = {{
     {Tool::Circle, "\u25EF", "Kreis", true},
     {Tool::Arrow, "\u279A", "Pfeil", true},
     {Tool::Laser, "\U0001F534", "Laserpointer", false},
+}};
+
+// The tools that have no button, with their German names; the tool menu lists
+// them after the buttons' tools.
+struct MenuOnlyTool
+{
+    Tool tool;
+    const char *label;
+};
+
+constexpr std::array<MenuOnlyTool, 3> MENU_ONLY_TOOLS = {{
+    {Tool::Highlighter, "Textmarker"},
+    {Tool::Line, "Linie"},
+    {Tool::Text, "Text"},
 }};
 
 QString with_label(const QString &text, const char *combination)
@@ -133,12 +149,63 @@ void Toolbar::_build_tool_buttons(const QString &stored_tool)
         button->setCheckable(true);
         button->setToolTip(with_label(QString::fromUtf8(look.tooltip), entry.shortcut));
         connect(button, &QPushButton::clicked, this, [this, tool] { _set_tool(tool); });
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button, &QPushButton::customContextMenuRequested, this,
+                [this, button] { _show_tool_menu(button); });
         if (look.big_icon)
             button->setStyleSheet(TOOL_BUTTON_QSS);
         flow->addWidget(button);
         tool_group->addButton(button);
         _tool_buttons.insert(tool, button);
         button->setChecked(tool == stored_tool);
+    }
+    _build_tool_menu();
+}
+
+void Toolbar::_build_tool_menu()
+{
+    tool_menu = new QMenu(this);
+    tool_menu->setObjectName(QStringLiteral("tool_menu"));
+    auto *choices = new QActionGroup(tool_menu);
+    const auto add = [this, choices](Tool tool, const char *label) {
+        const ToolEntry &entry = tool_entry(tool);
+        const QString name = QString::fromLatin1(entry.name);
+        QAction *action =
+            tool_menu->addAction(with_label(QString::fromUtf8(label), entry.shortcut));
+        action->setCheckable(true);
+        action->setData(name);
+        choices->addAction(action);
+        connect(action, &QAction::triggered, this, [this, name] { _set_tool(name); });
+    };
+    for (const ToolButtonLook &look : TOOL_BUTTONS)
+        add(look.tool, look.tooltip);
+    for (const MenuOnlyTool &extra : MENU_ONLY_TOOLS)
+        add(extra.tool, extra.label);
+    connect(tool_menu, &QMenu::aboutToShow, this, [this] {
+        for (QAction *action : tool_menu->actions())
+            action->setChecked(action->data().toString() == canvas->current_tool);
+    });
+}
+
+// Below the toolbar, from the button's left edge: some compositors draw a
+// layer surface's menus beneath the surface itself, where the toolbar would
+// hide the menu's first entries.
+void Toolbar::_show_tool_menu(QWidget *button)
+{
+    tool_menu->popup(mapToGlobal(QPoint(button->x(), height())));
+}
+
+// The button of the tool is checked; a tool without a button leaves none checked.
+void Toolbar::_show_tool(const QString &name)
+{
+    if (QPushButton *button = _tool_buttons.value(name)) {
+        button->setChecked(true);
+        return;
+    }
+    if (QAbstractButton *checked = tool_group->checkedButton()) {
+        tool_group->setExclusive(false);
+        checked->setChecked(false);
+        tool_group->setExclusive(true);
     }
 }
 
@@ -189,6 +256,8 @@ void Toolbar::_build_actions()
 
 void Toolbar::_set_tool(const QString &name)
 {
+    canvas->finish_text();
+    _show_tool(name);
     canvas->current_tool = name;
     canvas->update();
     settings->write(Setting::Tool, name);
@@ -239,17 +308,12 @@ void Toolbar::_undo()
 {
     if (canvas->undo_erasure())
         return;
-    if (canvas->shapes.isEmpty())
-        return;
-    canvas->shapes.removeLast();
-    canvas->update();
+    canvas->undo();
 }
 
 void Toolbar::_clear()
 {
-    canvas->shapes = {};
-    canvas->erasures = {};
-    canvas->update();
+    canvas->clear();
 }
 
 // Applies the four fields in the order width, radius, hold time, zoom; the
@@ -291,6 +355,8 @@ void Toolbar::trigger_tool(const QString &name)
 {
     if (QPushButton *button = _tool_buttons.value(name))
         button->click();
+    else if (tool_from_name(name))
+        _set_tool(name);
 }
 
 void Toolbar::trigger_color_slot(int index)
@@ -302,6 +368,11 @@ void Toolbar::trigger_color_slot(int index)
 void Toolbar::trigger_undo()
 {
     _undo();
+}
+
+void Toolbar::trigger_redo()
+{
+    canvas->redo();
 }
 
 void Toolbar::trigger_clear()

@@ -29,6 +29,7 @@ class FlowLayout;
 class PaletteButton;
 class QButtonGroup;
 class QLabel;
+class QMenu;
 class QMouseEvent;
 class QPushButton;
 class Settings;
@@ -55,6 +56,9 @@ public:
     std::unique_ptr<Settings> settings;
     QStringList colors;
     QButtonGroup *tool_group = nullptr;
+    // Every tool, those without a button too; a right click on a tool button
+    // opens it.
+    QMenu *tool_menu = nullptr;
     QButtonGroup *color_group = nullptr;
     ToggleSwitch *fade_toggle = nullptr;
     int zoom_percent = 100;
@@ -82,6 +86,7 @@ public slots:
     void trigger_tool(const QString &name);
     void trigger_color_slot(int index);
     void trigger_undo();
+    void trigger_redo();
     void trigger_clear();
     void trigger_width_increase();
     void trigger_width_decrease();
@@ -99,6 +104,9 @@ private:
     // The strip (toolbar.cpp).
     void _build_drag_handle();
     void _build_tool_buttons(const QString &stored_tool);
+    void _build_tool_menu();
+    void _show_tool_menu(QWidget *button);
+    void _show_tool(const QString &name);
     void _build_fade_toggle(bool stored_fade_enabled);
     void _build_actions();
     QPushButton *_add_button(const QString &glyph, const QString &tooltip,

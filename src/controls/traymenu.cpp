@@ -19,19 +19,27 @@ enum class Tick
 struct TrayEntry
 {
     const char *label; // none for a separator
-    void (Actions::*action)();
+    void (*trigger)(Actions &);
     Tick tick;
 };
 
 // After the tools, in the menu's order.
 const TrayEntry TRAY_ENTRIES[] = {
     {nullptr, nullptr, Tick::None},
-    {"Ein-/Ausblenden", &Actions::toggle_visibility, Tick::None},
-    {"Klick-durch-Modus", &Actions::toggle_click_through, Tick::ClickThrough},
-    {"Automatisch ausblenden", &Actions::toggle_fade, Tick::Fading},
+    {"Rückgängig", [](Actions &a) { emit a.undo(); }, Tick::None},
+    {"Wiederherstellen", [](Actions &a) { emit a.redo(); }, Tick::None},
     {nullptr, nullptr, Tick::None},
-    {"Setup: Größe und Darstellung", &Actions::show_setup, Tick::None},
-    {"Beenden", &Actions::quit_app, Tick::None},
+    {"Ein-/Ausblenden", [](Actions &a) { emit a.toggle_visibility(); }, Tick::None},
+    {"Klick-durch-Modus", [](Actions &a) { emit a.toggle_click_through(); }, Tick::ClickThrough},
+    {"Automatisch ausblenden", [](Actions &a) { emit a.toggle_fade(); }, Tick::Fading},
+    {"Whiteboard", [](Actions &a) { emit a.toggle_whiteboard(); }, Tick::None},
+    {"Tafel", [](Actions &a) { emit a.toggle_blackboard(); }, Tick::None},
+    {nullptr, nullptr, Tick::None},
+    {"Bild speichern", [](Actions &a) { emit a.save_picture(0); }, Tick::None},
+    {"Bild kopieren", [](Actions &a) { emit a.copy_picture(); }, Tick::None},
+    {nullptr, nullptr, Tick::None},
+    {"Setup: Größe und Darstellung", [](Actions &a) { emit a.show_setup(); }, Tick::None},
+    {"Beenden", [](Actions &a) { emit a.quit_app(); }, Tick::None},
 };
 
 } // namespace
@@ -77,7 +85,8 @@ void TrayMenu::_add_entries()
             continue;
         }
         QAction *action = addAction(QString::fromUtf8(entry.label));
-        connect(action, &QAction::triggered, &_actions, entry.action);
+        const auto trigger = entry.trigger;
+        connect(action, &QAction::triggered, &_actions, [this, trigger] { trigger(_actions); });
         if (entry.tick == Tick::None)
             continue;
         action->setCheckable(true);

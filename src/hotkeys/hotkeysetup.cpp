@@ -34,7 +34,7 @@ std::vector<HotkeyRegistration> hotkey_registrations(Actions &actions)
     const auto emit_signal = [hub](void (Actions::*signal)()) {
         return [hub, signal] { emit(hub->*signal)(); };
     };
-    // Stepping the width and undoing go on while the keys are held; a switch,
+    // Stepping the width, undoing and redoing go on while the keys are held; a switch,
     // quitting or a choice acts once however long the keys are held.
     constexpr auto ONCE = HotkeyFacility::Repeat::OncePerPress;
     constexpr auto HELD = HotkeyFacility::Repeat::WhileHeld;
@@ -47,6 +47,7 @@ std::vector<HotkeyRegistration> hotkey_registrations(Actions &actions)
         {CLEAR_SHORTCUT, ONCE, emit_signal(&Actions::clear_all)},
         {WIDTH_INCREASE_SHORTCUT, HELD, emit_signal(&Actions::width_increase)},
         {WIDTH_DECREASE_SHORTCUT, HELD, emit_signal(&Actions::width_decrease)},
+        {REDO_SHORTCUT, HELD, emit_signal(&Actions::redo)},
     };
     for (const ToolShortcut &entry : TOOL_SHORTCUTS) {
         const QString tool = QString::fromLatin1(entry.tool);

@@ -30,6 +30,7 @@ constexpr std::array<const char *, 5> COLOR_SHORTCUT_COMBOS = {
 };
 
 constexpr const char *UNDO_SHORTCUT = "ctrl+alt+z";
+constexpr const char *REDO_SHORTCUT = "ctrl+alt+y";
 constexpr const char *CLEAR_SHORTCUT = "ctrl+alt+x";
 constexpr const char *WIDTH_INCREASE_SHORTCUT = "ctrl+alt+plus";
 constexpr const char *WIDTH_DECREASE_SHORTCUT = "ctrl+alt+-";

@@ -145,6 +145,11 @@ void BusService::Undo()
     emit actions.undo();
 }
 
+void BusService::Redo()
+{
+    emit actions.redo();
+}
+
 void BusService::Clear()
 {
     emit actions.clear_all();

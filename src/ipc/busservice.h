@@ -51,11 +51,13 @@ public:
     bool fade() const;
 
 public slots:
-    // A name of the tool table: "freehand", "rect", "circle", "arrow", "laser".
+    // A name of the tool table: "freehand", "rect", "circle", "arrow", "laser",
+    // "highlighter", "line", "text".
     void SelectTool(const QString &tool);
     // 1 to 5, as the digit of the hotkey.
     void SelectColorSlot(int slot);
     void Undo();
+    void Redo();
     void Clear();
     void WidthIncrease();
     void WidthDecrease();

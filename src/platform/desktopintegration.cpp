@@ -51,3 +51,10 @@ std::function<QImage()> DesktopIntegration::screen_reader() const
 }
 
 void DesktopIntegration::attach(QWidget &, Canvas &, const ScreenLayout &) {}
+
+void DesktopIntegration::take_keyboard(QWidget *window)
+{
+    window->activateWindow();
+}
+
+void DesktopIntegration::return_keyboard(QWidget *) {}

@@ -55,6 +55,12 @@ public:
     // the whole window unless the window shows only a part of the canvas.
     virtual QRect canvas_area(const QWidget *window, const ScreenLayout &screens) const;
 
+    // Gives the window the keyboard while a text is typed on it, and gives the
+    // keyboard back to whoever had it before (if the window still has it).
+    // Everywhere else the overlay leaves the keyboard alone.
+    virtual void take_keyboard(QWidget *window);
+    virtual void return_keyboard(QWidget *window);
+
     // Called once the overlay window holds its canvas and toolbar, before its
     // first show.
     virtual void attach(QWidget &window, Canvas &canvas, const ScreenLayout &screens);

@@ -20,3 +20,13 @@ void make_overlay_surface(QWidget *window, QScreen *screen)
     layer->setDesiredOutput(screen);
     layer->setScope(QStringLiteral("vellimark"));
 }
+
+void set_overlay_keyboard(QWidget *window, bool wanted)
+{
+    QWindow *handle = window->windowHandle();
+    if (!handle)
+        return;
+    LayerShellQt::Window::get(handle)->setKeyboardInteractivity(
+        wanted ? LayerShellQt::Window::KeyboardInteractivityOnDemand
+               : LayerShellQt::Window::KeyboardInteractivityNone);
+}

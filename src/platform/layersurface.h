@@ -8,3 +8,7 @@ class QWidget;
 // that it covers the output, reserving no room from other surfaces, and never
 // taking the keyboard.
 void make_overlay_surface(QWidget *window, QScreen *screen);
+
+// Lets the surface take the keyboard on demand (a text is typed on it), or
+// never again.
+void set_overlay_keyboard(QWidget *window, bool wanted);

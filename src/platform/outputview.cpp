@@ -3,6 +3,8 @@
 #include "annotation/canvas.h"
 
 #include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -43,6 +45,16 @@ void OutputView::mouseMoveEvent(QMouseEvent *event)
 void OutputView::mouseReleaseEvent(QMouseEvent *event)
 {
     _forward(event);
+}
+
+void OutputView::keyPressEvent(QKeyEvent *event)
+{
+    QCoreApplication::sendEvent(canvas, event);
+}
+
+void OutputView::inputMethodEvent(QInputMethodEvent *event)
+{
+    QCoreApplication::sendEvent(canvas, event);
 }
 
 void OutputView::_forward(QMouseEvent *event)

@@ -7,7 +7,8 @@ class Canvas;
 // A window over one output that shows and feeds the part of the canvas lying
 // there. It owns nothing of the drawing: the canvas paints into it, and the
 // pointer input it gets goes on to the canvas, moved into canvas coordinates,
-// so a stroke may start on one output and end on another.
+// so a stroke may start on one output and end on another; so do the keys of
+// a text typed on its output.
 class OutputView : public QWidget
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     void _forward(QMouseEvent *event);

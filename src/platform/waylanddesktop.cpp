@@ -9,9 +9,16 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
+
+// How long the compositor may take to move the keyboard away from the
+// overlay once it no longer asks for it.
+constexpr int KEYBOARD_RETURN_WAIT_MS = 150;
 
 // A region that lies off every surface: an input region of nothing. (An empty
 // mask means "no mask", which is the whole surface.)
@@ -71,6 +78,7 @@ QRect WaylandDesktop::canvas_area(const QWidget *, const ScreenLayout &screens) 
 void WaylandDesktop::attach(QWidget &window, Canvas &canvas, const ScreenLayout &layout)
 {
     _overlay = &window;
+    _canvas = &canvas;
     const QRect home = window_area(layout);
     const QPoint origin = layout.virtual_desktop().topLeft();
     QSet<QWidget *> surfaces{&window};
@@ -89,6 +97,42 @@ void WaylandDesktop::attach(QWidget &window, Canvas &canvas, const ScreenLayout 
     window.installEventFilter(this);
     _layering = new WindowLayering(surfaces, this);
     qApp->installEventFilter(_layering);
+}
+
+// The surfaces ask for the keyboard on demand while a text is typed; when
+// they stop asking, the compositor gives it back.
+void WaylandDesktop::take_keyboard(QWidget *window)
+{
+    set_overlay_keyboard(window, true);
+    for (const auto &view : views)
+        set_overlay_keyboard(view.get(), true);
+}
+
+// Some compositors (KWin 5.27) leave the keyboard with a surface that no
+// longer asks for it; they give it back to the window that had it before
+// when the surfaces are unmapped for a moment, as hiding the overlay does.
+void WaylandDesktop::return_keyboard(QWidget *window)
+{
+    set_overlay_keyboard(window, false);
+    for (const auto &view : views)
+        set_overlay_keyboard(view.get(), false);
+    QTimer::singleShot(KEYBOARD_RETURN_WAIT_MS, window, [this, window] {
+        if (_canvas && !_canvas->typing() && window->isVisible() && _holds_keyboard(window)) {
+            window->hide();
+            window->show();
+        }
+    });
+}
+
+bool WaylandDesktop::_holds_keyboard(const QWidget *window) const
+{
+    const QWindow *focused = QGuiApplication::focusWindow();
+    if (!focused)
+        return false;
+    if (focused == window->windowHandle())
+        return true;
+    return std::any_of(views.cbegin(), views.cend(),
+                       [focused](const auto &view) { return focused == view->windowHandle(); });
 }
 
 // The views come and go with the overlay window.

@@ -29,6 +29,8 @@ public:
     QRect window_area(const ScreenLayout &screens) const override;
     QRect canvas_area(const QWidget *window, const ScreenLayout &screens) const override;
     void attach(QWidget &window, Canvas &canvas, const ScreenLayout &screens) override;
+    void take_keyboard(QWidget *window) override;
+    void return_keyboard(QWidget *window) override;
 
     std::vector<std::unique_ptr<OutputView>> views;
 
@@ -36,6 +38,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool _holds_keyboard(const QWidget *window) const;
+
     QWidget *_overlay = nullptr;
+    Canvas *_canvas = nullptr;
     WindowLayering *_layering = nullptr;
 };

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -69,6 +71,50 @@ void X11Desktop::watch_compositor(std::function<void(bool)> changed)
 std::function<QImage()> X11Desktop::screen_reader() const
 {
     return &read_x11_screen;
+}
+
+namespace {
+
+xcb_window_t input_focus(xcb_connection_t *connection)
+{
+    xcb_get_input_focus_reply_t *reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    free(reply);
+    return focus;
+}
+
+} // namespace
+
+// The window manager is asked to activate the overlay, and the focus is set
+// as well, since without a window manager (or with one that refuses to
+// activate a tool window) nothing else would give it the keyboard.
+void X11Desktop::take_keyboard(QWidget *window)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    if (!connection || !window)
+        return;
+    const auto native = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t before = input_focus(connection);
+    if (before != native)
+        _focus_before = before;
+    window->activateWindow();
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, native, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+}
+
+// Only while the overlay still has the focus: a window the user chose since
+// keeps it.
+void X11Desktop::return_keyboard(QWidget *window)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    const xcb_window_t before = std::exchange(_focus_before, 0);
+    if (!connection || !window || !before)
+        return;
+    if (input_focus(connection) != static_cast<xcb_window_t>(window->winId()))
+        return;
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, before, XCB_CURRENT_TIME);
+    xcb_flush(connection);
 }
 
 bool X11Desktop::server_answers(const std::string &display)

@@ -3,6 +3,7 @@
 
 #include "platform/desktopintegration.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ public:
     bool compositor_missing() const override;
     void watch_compositor(std::function<void(bool running)> changed) override;
     std::function<QImage()> screen_reader() const override;
+    void take_keyboard(QWidget *window) override;
+    void return_keyboard(QWidget *window) override;
 
     // An X server accepts a connection on the display (a name like ":0")
     // and has the screen it names.
@@ -29,4 +32,7 @@ public:
 
 private:
     std::unique_ptr<X11CompositorWatch> _compositor_watch;
+    // The window that had the input focus before the overlay took it; 0 when
+    // the overlay does not hold it.
+    uint32_t _focus_before = 0;
 };

@@ -53,6 +53,7 @@ void connect_actions(Actions &actions, Overlay &overlay)
     QObject::connect(&actions, &Actions::select_tool, toolbar, &Toolbar::trigger_tool);
     QObject::connect(&actions, &Actions::select_color_slot, toolbar, &Toolbar::trigger_color_slot);
     QObject::connect(&actions, &Actions::undo, toolbar, &Toolbar::trigger_undo);
+    QObject::connect(&actions, &Actions::redo, toolbar, &Toolbar::trigger_redo);
     QObject::connect(&actions, &Actions::clear_all, toolbar, &Toolbar::trigger_clear);
     QObject::connect(&actions, &Actions::width_increase, toolbar, &Toolbar::trigger_width_increase);
     QObject::connect(&actions, &Actions::width_decrease, toolbar, &Toolbar::trigger_width_decrease);

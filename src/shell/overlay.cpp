@@ -44,6 +44,12 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
         pictures = new PictureTaker([this] { return canvas->picture(); },
                                     PictureTaker::Source::Canvas, std::cout, this);
     connect_actions(actions, *this);
+    connect(canvas, &Canvas::typing_changed, this, [this](bool typing) {
+        if (typing)
+            desktop->take_keyboard(this);
+        else
+            desktop->return_keyboard(this);
+    });
     desktop->attach(*this, *canvas, screens());
     // A change between the screens read here and the watch taking effect.
     _screens_changed->start();
@@ -126,6 +132,7 @@ void Overlay::position_toolbar()
 
 void Overlay::toggle_click_through()
 {
+    canvas->finish_text();
     click_through = !click_through;
     canvas->click_through = click_through;
     canvas->update(); // the canvas may be asleep; the backdrop changes

@@ -12,6 +12,9 @@ class TestCanvasRepaints : public QObject
 private slots:
     void incremental_frames_match_whole_paints_data();
     void incremental_frames_match_whole_paints();
+    void later_tools_frames_match_whole_paints_data();
+    void later_tools_frames_match_whole_paints();
+    void typing_repaints_only_what_changed();
     void timer_runs_only_while_something_changes_data();
     void timer_runs_only_while_something_changes();
     void a_tick_with_nothing_changed_paints_nothing();
@@ -52,6 +55,81 @@ void TestCanvasRepaints::incremental_frames_match_whole_paints()
 }
 
 namespace {
+
+void key(Canvas &c, Qt::Key k, const QString &text = {})
+{
+    QTest::sendKeyEvent(QTest::Click, &c, k, text, Qt::NoModifier);
+}
+
+// The highlighter crossing itself, straight lines, freehand with Shift, text
+// typed, corrected and finished in several ways, undo and redo.
+void play_tool_session(Twin &t)
+{
+    auto ticks = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            t.step();
+    };
+    auto set = [&](std::function<void(Canvas &)> change) { t.set(change); };
+    auto path = [&](const QVector<QPoint> &points, Qt::KeyboardModifiers modifiers = {}) {
+        for (int i = 0; i < points.size(); ++i) {
+            const QPoint p = points.at(i);
+            const QEvent::Type type = i == 0                   ? QEvent::MouseButtonPress
+                                      : i == points.size() - 1 ? QEvent::MouseButtonRelease
+                                                               : QEvent::MouseMove;
+            t.input([=](Canvas &c) {
+                const Qt::MouseButton button =
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+                const Qt::MouseButtons held =
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+                QMouseEvent event(type, p, c.mapToGlobal(p), button, held, modifiers);
+                QCoreApplication::sendEvent(&c, &event);
+            });
+            t.step();
+        }
+    };
+    auto type = [&](const QString &text) {
+        for (const QChar ch : text) {
+            if (ch == QLatin1Char('\n'))
+                t.input([](Canvas &c) { key(c, Qt::Key_Return); });
+            else
+                t.input([ch](Canvas &c) { key(c, Qt::Key_unknown, QString(ch)); });
+            t.step();
+        }
+    };
+
+    ticks(3);
+    set([](Canvas &c) { c.current_tool = "highlighter"; });
+    path({{20, 150}, {120, 150}, {200, 150}, {200, 250}, {120, 250}, {120, 50}, {300, 60}});
+    set([](Canvas &c) { c.current_tool = "line"; });
+    path({{30, 30}, {200, 280}, {300, 100}, {380, 30}});
+    set([](Canvas &c) { c.current_tool = "freehand"; });
+    path({{40, 200}, {80, 260}, {150, 280}}, Qt::ShiftModifier);
+    path({{300, 200}, {320, 260}, {350, 280}});
+    set([](Canvas &c) { c.current_tool = "text"; });
+    path({{60, 60}, {60, 60}});
+    type("Hallo Welt\nzwei");
+    for (int i = 0; i < 6; ++i) {
+        t.input([](Canvas &c) { key(c, Qt::Key_Backspace); });
+        t.step();
+    }
+    type("xy");
+    set([](Canvas &c) { c.current_width = 7; }); // a text being typed keeps its size
+    type("Wörter");
+    t.input([](Canvas &c) { key(c, Qt::Key_Escape); });
+    ticks(2);
+    path({{250, 180}, {250, 180}});
+    type("zweiter");
+    path({{20, 20}, {20, 20}}); // a click elsewhere ends it
+    ticks(2);
+    set([](Canvas &c) { c.undo(); });
+    ticks(2);
+    set([](Canvas &c) { c.undo(); });
+    ticks(2);
+    set([](Canvas &c) { c.redo(); });
+    ticks(100);
+    set([](Canvas &c) { c.redo(); });
+    ticks(600); // all fade and go
+}
 
 // A shown canvas on the test's clock, painted once.
 struct Shown
@@ -100,6 +178,43 @@ struct Shown
 };
 
 } // namespace
+
+void TestCanvasRepaints::later_tools_frames_match_whole_paints_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::newRow("seed 4") << 4u;
+    QTest::newRow("seed 5") << 5u;
+}
+
+void TestCanvasRepaints::later_tools_frames_match_whole_paints()
+{
+    QFETCH(unsigned, seed);
+    Twin t(seed);
+    play_tool_session(t);
+    QVERIFY2(t.failure.isEmpty(), qPrintable(t.failure));
+    QVERIFY(t.incremental.shapes.isEmpty());
+    QVERIFY(t.timer_sleeps());
+}
+
+// A character typed at the end of a long text repaints about its own width,
+// at once; the text on screen is then that of a whole paint.
+void TestCanvasRepaints::typing_repaints_only_what_changed()
+{
+    Shown s;
+    s.canvas.current_tool = "text";
+    press(s.canvas, {20, 100});
+    QTest::keyClicks(&s.canvas, "Eine lange Zeile Text");
+    s.settle();
+    const int text_width = ShapePainter::bounds(*s.canvas.live_shape).width();
+    s.now += RepaintTracker::FRAME_SECONDS;
+    QTest::keyClicks(&s.canvas, "W");
+    const QVector<QRegion> paints = s.settle();
+    QCOMPARE(paints.size(), 1);
+    QVERIFY2(paints[0].boundingRect().width() < text_width / 4,
+             qPrintable(QString("%1 of %2").arg(paints[0].boundingRect().width()).arg(text_width)));
+    QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
+    QVERIFY(!s.canvas.timer->isActive()); // typing wakes nothing up
+}
 
 void TestCanvasRepaints::timer_runs_only_while_something_changes_data()
 {

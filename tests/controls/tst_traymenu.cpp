@@ -85,6 +85,18 @@ void TestTrayMenu::entries_emit_their_action_data()
     }
     QTest::newRow("German tool names") << "Rechteck"
                                        << "select_tool(QString) rect";
+    QTest::newRow("undo") << "Rückgängig"
+                          << "undo() ";
+    QTest::newRow("redo") << "Wiederherstellen"
+                          << "redo() ";
+    QTest::newRow("whiteboard") << "Whiteboard"
+                                << "toggle_whiteboard() ";
+    QTest::newRow("blackboard") << "Tafel"
+                                << "toggle_blackboard() ";
+    QTest::newRow("save picture") << "Bild speichern"
+                                  << "save_picture(qulonglong) 0";
+    QTest::newRow("copy picture") << "Bild kopieren"
+                                  << "copy_picture() ";
     QTest::newRow("show and hide") << "Ein-/Ausblenden"
                                    << "toggle_visibility() ";
     QTest::newRow("click-through") << "Klick-durch-Modus"

@@ -1,7 +1,7 @@
 # The actions that the hotkeys and the session bus both offer, in one table, and
 # the checks of their effects that hotkey_effects.sh and dbus.sh share: tool,
-# colour slot, width and fade switch end up in the settings file; undo and
-# clear change the screen; the mode switch changes the toolbar's border and
+# colour slot, width and fade switch end up in the settings file; undo, redo
+# and clear change the screen; the mode switch changes the toolbar's border and
 # stops drawing; the visibility switch unmaps the overlay while actions still
 # act; quit ends the program with 0 and nothing printed.
 # Source it after lib.sh; TRIGGER (hotkey or bus) says how act triggers them.
@@ -28,6 +28,10 @@ click_through  ctrl+alt+d      ToggleClickThrough
 visibility     ctrl+alt+o      ToggleVisibility
 fade           ctrl+alt+v      ToggleFade
 quit           ctrl+alt+q      Quit
+highlighter    ctrl+alt+m      SelectTool s highlighter
+line           ctrl+alt+g      SelectTool s line
+text           ctrl+alt+a      SelectTool s text
+redo           ctrl+alt+y      Redo
 '
 declare -A HOTKEY BUS_CALL
 while read -r name hotkey call; do
@@ -74,7 +78,7 @@ check_action_effects()
     local tool slot colour
 
     # --- Tools and colour slots, by the same path as a click.
-    for tool in freehand rect circle arrow laser; do
+    for tool in freehand rect circle arrow laser highlighter line text; do
         act_until "$tool" tool "$tool"
     done
     slot=1
@@ -107,6 +111,10 @@ check_action_effects()
     act undo
     wait_for_pixel undone 850 300 "$DESKTOP"
     expect_pixel undone 250 300 "$GREEN"
+    act redo
+    wait_for_pixel redone 850 300 "$GREEN"
+    act undo
+    wait_for_pixel undone 850 300 "$DESKTOP"
     drag 700 500 1000 650
     wait_for_pixel again 850 500 "$GREEN"
     act clear

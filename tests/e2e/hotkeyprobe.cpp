@@ -28,6 +28,7 @@ void print_signals(Actions &bridge)
     plain(&Actions::toggle_visibility, "toggle_visibility");
     plain(&Actions::toggle_fade, "toggle_fade");
     plain(&Actions::undo, "undo");
+    plain(&Actions::redo, "redo");
     plain(&Actions::clear_all, "clear_all");
     plain(&Actions::width_increase, "width_increase");
     plain(&Actions::width_decrease, "width_decrease");

@@ -63,11 +63,15 @@ probe_presses()
     press ctrl+alt+x clear_all
     press ctrl+alt+plus width_increase
     press ctrl+alt+minus width_decrease
+    press ctrl+alt+y redo
     press ctrl+alt+f "select_tool(freehand)"
     press ctrl+alt+r "select_tool(rect)"
     press ctrl+alt+k "select_tool(circle)"
     press ctrl+alt+p "select_tool(arrow)"
     press ctrl+alt+l "select_tool(laser)"
+    press ctrl+alt+m "select_tool(highlighter)"
+    press ctrl+alt+g "select_tool(line)"
+    press ctrl+alt+a "select_tool(text)"
     local slot
     for slot in 1 2 3 4 5; do
         press "ctrl+alt+$slot" "select_color_slot($((slot - 1)))"
@@ -83,7 +87,7 @@ probe_presses()
 
     # Keys that are no hotkey reach nothing: the next line is still the next
     # hotkey. The equals key gives "+" only with Shift.
-    xdotool key ctrl+alt+y ctrl+alt+6 ctrl+alt+shift+z ctrl+alt+equal
+    xdotool key ctrl+alt+b ctrl+alt+6 ctrl+alt+shift+z ctrl+alt+equal
     press ctrl+alt+z undo
 
     # NumLock on another modifier than the usual Mod2.
@@ -109,6 +113,7 @@ probe_presses()
     press ctrl+alt+plus width_increase
     press ctrl+alt+1 "select_color_slot(0)"
     press ctrl+alt+z undo
+    press ctrl+alt+y redo
     change_mapping setxkbmap us
 
     press ctrl+alt+q quit_app
@@ -207,20 +212,20 @@ _press_until_ini()
 # client already holds on the new layout.
 layout_switches()
 {
-    local letters=(d o v q z x f r k p l w b s c) letter
+    local letters=(d o v q z x y f r k p l m g a w b s c) letter
     setxkbmap ru
     start_app
     wait_for_lines "$WORK/app/stdout" $((1 + ${#letters[@]}))
     setxkbmap us
     wait_until 5 _press_until_ini ctrl+alt+k tool circle || fail "ctrl+alt+k dead after switching to us"
 
-    # On the German layout "z" sits where "y" is on the US one, which xgrab holds.
+    # On the Dvorak layout "z" sits where "/" is on the US one, which xgrab holds.
     rm -f "$WORK/xgrab.out" "$WORK/xgrab.err" # the "ready" of the grabber before
-    "$TOOLS/xgrab" ctrl+alt+y >"$WORK/xgrab.out" 2>"$WORK/xgrab.err" &
+    "$TOOLS/xgrab" ctrl+alt+/ >"$WORK/xgrab.out" 2>"$WORK/xgrab.err" &
     local grabber=$!
     PIDS+=($grabber)
     wait_for_lines "$WORK/xgrab.out" 1
-    setxkbmap de
+    setxkbmap us dvorak
     wait_for_lines "$WORK/app/stdout" $((3 + ${#letters[@]}))
     setxkbmap ru
     wait_for_lines "$WORK/app/stdout" $((3 + 2 * ${#letters[@]}))

@@ -57,10 +57,12 @@ trayer --edge top --align right --widthtype pixel --width 200 --heighttype pixel
 PIDS+=($!)
 wait_until 15 _icon_docked || fail "the icon did not appear in the tray: $(cat "$WORK/trayer.log")"
 
-# --- The menu: the tools first, then show/hide, click-through, fading, setup, quit.
+# --- The menu: the tools first, then undo and redo, show/hide, click-through,
+# fading, the boards, the pictures, setup, quit.
 choose Down Down Down Return # the third tool, "Kreis"
 wait_for_ini tool circle
-choose Down Down Down Down Down Down Down Down Return # "Automatisch ausblenden"
+# Down 13 times: eight tools, undo, redo, show/hide, click-through, fading.
+choose $(printf 'Down %.0s' {1..13}) Return # "Automatisch ausblenden"
 wait_for_ini fade_enabled false
 choose Up Return # the last entry, "Beenden"
 wait_exit 10

@@ -10,6 +10,7 @@ DARK=28,28,30
 HANDLE_FROM_LEFT=21
 CIRCLE_FROM_LEFT=188
 POWER_FROM_RIGHT=156
+UNDO_FROM_RIGHT=276
 SETUP_FROM_RIGHT=96
 CLOSE_FROM_RIGHT=36
 
@@ -209,6 +210,44 @@ check_board_and_picture()
         "$WORK/app/stdout")" = 1 ] || fail "no notice that the desktop is left out"
 }
 
+# green_pixels NAME GEOMETRY: how many pixels of the area have the ink's green.
+green_pixels()
+{
+    /usr/bin/convert "$WORK/$1.png" -crop "$2" +repage -fill black +opaque '#34c759' \
+        -fill white -opaque '#34c759' -format '%[fx:int(mean*w*h+.5)]' info:
+}
+_shot_has_green() { shot "$1" && [ "$(green_pixels "$1" "$2")" -ge "$3" ]; }
+_shot_lacks_green() { shot "$1" && [ "$(green_pixels "$1" "$2")" = 0 ]; }
+
+# choose_text_tool: from the menu of every tool that a right click on a tool
+# button opens below the toolbar; its eighth and last entry is the text tool.
+TEXT_ENTRY_BELOW_TOOLBAR=176
+choose_text_tool()
+{
+    xdotool mousemove $((TOOLBAR_LEFT + CIRCLE_FROM_LEFT)) "$BUTTON_Y" sleep 0.3 click 3 sleep 0.5
+    press_at $((TOOLBAR_LEFT + CIRCLE_FROM_LEFT + 40)) $((TOOLBAR_BOTTOM + TEXT_ENTRY_BELOW_TOOLBAR))
+    wait_for_ini tool text
+}
+
+# Text typed over the focused native window: the overlay has the keyboard only
+# while the text is typed, and the native window has it again after Escape.
+check_text_keyboard()
+{
+    local area=300x120+1190+690
+    choose_text_tool
+    press_at 1200 700
+    xdotool type --delay 30 'Hallo'
+    wait_until 5 _shot_has_green text "$area" 60 || fail "no text typed over the native window"
+    xdotool key Escape
+    # A compositor may take a moment to move the keyboard back.
+    _native_gets_y() { xdotool key y && sleep 0.2 && grep -q '^key Y' "$WORK/native.log"; }
+    wait_until 5 _native_gets_y || fail "the native window did not get the keyboard back"
+    grep -E '^key (H|A|L|O)$' "$WORK/native.log" && fail "the native window received the typed text"
+    expect_native_presses 3 "placing the text cursor"
+    press_at $((TOOLBAR_RIGHT - UNDO_FROM_RIGHT)) "$BUTTON_Y"
+    wait_until 5 _shot_lacks_green untyped "$area" || fail "undo left the text"
+}
+
 _toolbar_at_home() { _shot_has_toolbar "$1" && [ "$TOOLBAR_TOP" = 16 ]; }
 
 # All of the above, then the toolbar's close button ends the program with 0.
@@ -229,6 +268,7 @@ run_overlay_checks()
     # Accepting the dialog sent the toolbar home; a slow overlay may have
     # shown it there only after the dialog's last screenshot.
     wait_until 5 _toolbar_at_home home || fail "the toolbar did not come home: top at $TOOLBAR_TOP"
+    check_text_keyboard
     press_at $((TOOLBAR_RIGHT - CLOSE_FROM_RIGHT)) "$BUTTON_Y"
     wait_exit 15 # a sanitizer build checks for leaks as it ends
     [ "$APP_RC" = 0 ] || fail "exit code $APP_RC"

@@ -17,6 +17,7 @@ struct SignalLog : QObject
         plain(bridge, &Actions::toggle_fade, "toggle_fade");
         plain(bridge, &Actions::quit_app, "quit_app");
         plain(bridge, &Actions::undo, "undo");
+        plain(bridge, &Actions::redo, "redo");
         plain(bridge, &Actions::clear_all, "clear_all");
         plain(bridge, &Actions::width_increase, "width_increase");
         plain(bridge, &Actions::width_decrease, "width_decrease");

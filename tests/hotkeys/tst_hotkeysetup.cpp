@@ -47,9 +47,10 @@ template <typename Call> QString stdout_of(Call call)
 
 const QStringList ALL_COMBINATIONS = {
     "ctrl+alt+d",    "ctrl+alt+o", "ctrl+alt+v", "ctrl+alt+q", "ctrl+alt+z", "ctrl+alt+x",
-    "ctrl+alt+plus", "ctrl+alt+-", "ctrl+alt+f", "ctrl+alt+r", "ctrl+alt+k", "ctrl+alt+p",
-    "ctrl+alt+l",    "ctrl+alt+1", "ctrl+alt+2", "ctrl+alt+3", "ctrl+alt+4", "ctrl+alt+5",
-    "ctrl+alt+w",    "ctrl+alt+b", "ctrl+alt+s", "ctrl+alt+c",
+    "ctrl+alt+plus", "ctrl+alt+-", "ctrl+alt+y", "ctrl+alt+f", "ctrl+alt+r", "ctrl+alt+k",
+    "ctrl+alt+p",    "ctrl+alt+l", "ctrl+alt+m", "ctrl+alt+g", "ctrl+alt+a", "ctrl+alt+1",
+    "ctrl+alt+2",    "ctrl+alt+3", "ctrl+alt+4", "ctrl+alt+5", "ctrl+alt+w", "ctrl+alt+b",
+    "ctrl+alt+s",    "ctrl+alt+c",
 };
 
 const QString FAILURE_HEADER = "Hinweis: Folgende Hotkeys konnten nicht registriert werden "
@@ -105,7 +106,7 @@ void TestHotkeySetup::registrations_emit_their_fixed_signals_in_order()
         registration.callback();
     }
     QCOMPARE(combinations, ALL_COMBINATIONS);
-    QCOMPARE(repeating, QStringList({"ctrl+alt+z", "ctrl+alt+plus", "ctrl+alt+-"}));
+    QCOMPARE(repeating, QStringList({"ctrl+alt+z", "ctrl+alt+plus", "ctrl+alt+-", "ctrl+alt+y"}));
     QCOMPARE(log.entries, QStringList({"toggle_click_through",
                                        "toggle_visibility",
                                        "toggle_fade",
@@ -114,11 +115,15 @@ void TestHotkeySetup::registrations_emit_their_fixed_signals_in_order()
                                        "clear_all",
                                        "width_increase",
                                        "width_decrease",
+                                       "redo",
                                        "select_tool(freehand)",
                                        "select_tool(rect)",
                                        "select_tool(circle)",
                                        "select_tool(arrow)",
                                        "select_tool(laser)",
+                                       "select_tool(highlighter)",
+                                       "select_tool(line)",
+                                       "select_tool(text)",
                                        "select_color_slot(0)",
                                        "select_color_slot(1)",
                                        "select_color_slot(2)",

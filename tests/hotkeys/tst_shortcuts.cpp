@@ -18,7 +18,7 @@ void TstShortcuts::label_data()
     QTest::addColumn<QString>("label");
 
     const char *tool_labels[] = {"Strg+Alt+F", "Strg+Alt+R", "Strg+Alt+K", "Strg+Alt+P",
-                                 "Strg+Alt+L"};
+                                 "Strg+Alt+L", "Strg+Alt+M", "Strg+Alt+G", "Strg+Alt+A"};
     for (size_t i = 0; i < TOOL_SHORTCUTS.size(); ++i)
         QTest::addRow("tool %s", TOOL_SHORTCUTS[i].tool)
             << TOOL_SHORTCUTS[i].combination << tool_labels[i];
@@ -27,6 +27,7 @@ void TstShortcuts::label_data()
             << COLOR_SHORTCUT_COMBOS[i] << QStringLiteral("Strg+Alt+%1").arg(i + 1);
 
     QTest::newRow("undo") << UNDO_SHORTCUT << "Strg+Alt+Z";
+    QTest::newRow("redo") << REDO_SHORTCUT << "Strg+Alt+Y";
     QTest::newRow("clear") << CLEAR_SHORTCUT << "Strg+Alt+X";
     QTest::newRow("plus word becomes the sign") << WIDTH_INCREASE_SHORTCUT << "Strg+Alt++";
     QTest::newRow("minus sign unchanged") << WIDTH_DECREASE_SHORTCUT << "Strg+Alt+-";
@@ -57,7 +58,9 @@ void TstShortcuts::tool_lookup()
     QStringList order;
     for (const ToolShortcut &entry : TOOL_SHORTCUTS)
         order << entry.tool;
-    QCOMPARE(order, QStringList({"freehand", "rect", "circle", "arrow", "laser"}));
+    QCOMPARE(order, QStringList({"freehand", "rect", "circle", "arrow", "laser", "highlighter",
+                                 "line", "text"}));
+    QCOMPARE(tool_shortcut("text"), QStringLiteral("ctrl+alt+a"));
     QCOMPARE(tool_shortcut("circle"), QStringLiteral("ctrl+alt+k"));
     QCOMPARE(tool_shortcut("laser"), QStringLiteral("ctrl+alt+l"));
     QCOMPARE(tool_shortcut("eraser"), QString());

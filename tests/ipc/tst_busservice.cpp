@@ -181,6 +181,9 @@ void TestBusService::methods_emit_their_hotkey_signal_data()
         << "SelectTool" << QVariantList{"arrow"} << "select_tool(arrow)";
     QTest::newRow("SelectTool laser")
         << "SelectTool" << QVariantList{"laser"} << "select_tool(laser)";
+    for (const char *tool : {"highlighter", "line", "text"})
+        QTest::addRow("SelectTool %s", tool)
+            << "SelectTool" << QVariantList{tool} << QStringLiteral("select_tool(%1)").arg(tool);
     QTest::newRow("slot 1 is index 0")
         << "SelectColorSlot" << QVariantList{1} << "select_color_slot(0)";
     QTest::newRow("slot 3 is index 2")
@@ -188,6 +191,7 @@ void TestBusService::methods_emit_their_hotkey_signal_data()
     QTest::newRow("slot 5 is index 4")
         << "SelectColorSlot" << QVariantList{5} << "select_color_slot(4)";
     QTest::newRow("Undo") << "Undo" << QVariantList{} << "undo";
+    QTest::newRow("Redo") << "Redo" << QVariantList{} << "redo";
     QTest::newRow("Clear") << "Clear" << QVariantList{} << "clear_all";
     QTest::newRow("WidthIncrease") << "WidthIncrease" << QVariantList{} << "width_increase";
     QTest::newRow("WidthDecrease") << "WidthDecrease" << QVariantList{} << "width_decrease";
@@ -238,7 +242,7 @@ void TestBusService::bad_arguments_are_refused_data()
     QTest::newRow("tool as a number") << "SelectTool" << QVariantList{2} << unknown;
     QTest::newRow("slot as text") << "SelectColorSlot" << QVariantList{"3"} << unknown;
     QTest::newRow("argument to Undo") << "Undo" << QVariantList{1} << unknown;
-    QTest::newRow("no such method") << "Redo" << QVariantList{} << unknown;
+    QTest::newRow("no such method") << "Erase" << QVariantList{} << unknown;
     QTest::newRow("switch as text") << "SetFade" << QVariantList{"true"} << unknown;
     QTest::newRow("switch without value") << "SetVisible" << QVariantList{} << unknown;
 }
@@ -347,23 +351,12 @@ void TestBusService::introspection_describes_both_interfaces()
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     const QString xml = reply.arguments().value(0).toString();
     const QStringList actions = {
-        "Clear()",
-        "CopyPicture()",
-        "Quit()",
-        "SavePicture(s)",
-        "SelectColorSlot(i)",
-        "SelectTool(s)",
-        "SetClickThrough(b)",
-        "SetFade(b)",
-        "SetVisible(b)",
-        "ToggleBlackboard()",
-        "ToggleClickThrough()",
-        "ToggleFade()",
-        "ToggleVisibility()",
-        "ToggleWhiteboard()",
-        "Undo()",
-        "WidthDecrease()",
-        "WidthIncrease()",
+        "Clear()",       "CopyPicture()",      "Quit()",
+        "Redo()",        "SavePicture(s)",     "SelectColorSlot(i)",
+        "SelectTool(s)", "SetClickThrough(b)", "SetFade(b)",
+        "SetVisible(b)", "ToggleBlackboard()", "ToggleClickThrough()",
+        "ToggleFade()",  "ToggleVisibility()", "ToggleWhiteboard()",
+        "Undo()",        "WidthDecrease()",    "WidthIncrease()",
     };
     QCOMPARE(methods_of(xml, QString::fromLatin1(BUS_NAME)), actions);
     QCOMPARE(methods_of(xml, QString::fromLatin1(BUS_INSTANCE_INTERFACE)), QStringList{"Show()"});

@@ -27,6 +27,7 @@ class TestOutputView : public QObject
 private slots:
     void drags_reach_the_canvas_data();
     void drags_reach_the_canvas();
+    void text_typed_on_its_output_reaches_the_canvas();
     void shows_its_part_of_the_canvas();
     void repaints_only_changes_on_its_output();
 };
@@ -65,6 +66,26 @@ void TestOutputView::drags_reach_the_canvas()
     QCOMPARE(canvas.shapes.size(), 1);
     QCOMPARE(canvas.shapes.first().p0, p0);
     QCOMPARE(canvas.shapes.first().p1, p1);
+}
+
+// The keyboard goes to the view of the output where the text was placed.
+void TestOutputView::text_typed_on_its_output_reaches_the_canvas()
+{
+    Canvas canvas;
+    canvas.setGeometry(0, 0, 3840, 1080);
+    canvas.current_tool = QStringLiteral("text");
+    OutputView view(&canvas, SECOND_OUTPUT);
+    view.resize(1920, 1080);
+    send(&view, QEvent::MouseButtonPress, QPoint(100, 200), Qt::LeftButton);
+    send(&view, QEvent::MouseButtonRelease, QPoint(100, 200), Qt::NoButton);
+    QTest::keyClicks(&view, QStringLiteral("Hi"));
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("ü"));
+    QCoreApplication::sendEvent(&view, &composed);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCOMPARE(canvas.shapes.size(), 1);
+    QCOMPARE(canvas.shapes.first().text, QStringLiteral("Hiü"));
+    QCOMPARE(canvas.shapes.first().p0, QPointF(2020, 200));
 }
 
 void TestOutputView::shows_its_part_of_the_canvas()

@@ -1,0 +1,104 @@
+// Layout and drawing of text shapes.
+
+#include "annotation/textshape.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Antialiasing and the glyphs' overhang reach a little beyond the advances.
+double margin(const QFontMetricsF &metrics)
+{
+    return std::ceil(metrics.height() / 4.0) + 2.0;
+}
+
+double cursor_width(int width)
+{
+    return std::max(2.0, TextShape::pixel_size(width) / 12.0);
+}
+
+// From `from_x` on the first line to the end of the lines, the cursor
+// included; when more lines follow, they are taken whole, from their start.
+QRect area(const Shape &shape, int first_line, double from_x, const QStringList &lines,
+           int line_count)
+{
+    const QFontMetricsF metrics(TextShape::font(shape.width));
+    if (line_count > first_line + 1)
+        from_x = 0.0;
+    double right = from_x;
+    for (int i = first_line; i < lines.size(); ++i)
+        right = std::max(right, metrics.horizontalAdvance(lines.at(i)));
+    const double pad = margin(metrics);
+    const QPointF top_left =
+        shape.p0 + QPointF(from_x - pad, first_line * metrics.lineSpacing() - pad);
+    const QPointF bottom_right =
+        shape.p0 + QPointF(right + cursor_width(shape.width) + pad,
+                           (line_count - 1) * metrics.lineSpacing() + metrics.height() + pad);
+    return QRectF(top_left, bottom_right).toAlignedRect();
+}
+
+} // namespace
+
+int TextShape::pixel_size(int width)
+{
+    return std::max(12, 4 * width + 8);
+}
+
+QFont TextShape::font(int width)
+{
+    QFont font;
+    font.setPixelSize(pixel_size(width));
+    return font;
+}
+
+void TextShape::draw(QPainter &painter, const Shape &shape, const QColor &color, bool cursor)
+{
+    const QFont text_font = font(shape.width);
+    const QFontMetricsF metrics(text_font);
+    const QStringList lines = shape.text.split(QLatin1Char('\n'));
+    painter.setFont(text_font);
+    painter.setPen(color);
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(shape.p0 + QPointF(0, i * metrics.lineSpacing() + metrics.ascent()),
+                         lines.at(i));
+    if (!cursor)
+        return;
+    const double x = metrics.horizontalAdvance(lines.last());
+    const double y = (lines.size() - 1) * metrics.lineSpacing();
+    painter.fillRect(
+        QRectF(shape.p0 + QPointF(x, y), QSizeF(cursor_width(shape.width), metrics.height())),
+        color);
+}
+
+QRect TextShape::bounds(const Shape &shape)
+{
+    const QStringList lines = shape.text.split(QLatin1Char('\n'));
+    return area(shape, 0, 0.0, lines, lines.size());
+}
+
+QRect TextShape::change(const Shape &before, const Shape &after)
+{
+    if (before.type != TOOL_TEXT || after.type != TOOL_TEXT || before.p0 != after.p0 ||
+        before.width != after.width || before.color != after.color)
+        return {};
+    const QString &a = before.text;
+    const QString &b = after.text;
+    int same = 0;
+    while (same < a.size() && same < b.size() && a.at(same) == b.at(same))
+        ++same;
+    const QString kept = a.left(same);
+    const int line = kept.count(QLatin1Char('\n'));
+    const QString line_start = kept.mid(kept.lastIndexOf(QLatin1Char('\n')) + 1);
+    const QStringList lines_a = a.split(QLatin1Char('\n'));
+    const QStringList lines_b = b.split(QLatin1Char('\n'));
+    const QFontMetricsF metrics(font(after.width));
+    const double from_x = metrics.horizontalAdvance(line_start);
+    const QStringList &longer = lines_a.size() > lines_b.size() ? lines_a : lines_b;
+    QRect changed = area(after, line, from_x, lines_b, int(longer.size()));
+    return changed | area(before, line, from_x, lines_a, int(longer.size()));
+}
