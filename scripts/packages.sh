@@ -22,7 +22,8 @@ WAYLAND_TEST_PACKAGES=(sway kwin-wayland xwayland qtwayland5 dbus)
 # and call it with busctl (systemd) and gdbus (libglib2.0-bin), as the README
 # does; dbus-x11 brings the launcher that the program must not start.
 # The hotkey tests switch keyboard layouts (setxkbmap) and wait on processes (ps).
-TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils x11-xkb-utils procps
+# The keyboard test runs the program under a window manager (openbox).
+TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils x11-xkb-utils procps openbox
     xserver-xorg-core xserver-xorg-video-dummy
     "${PACKAGE_BUILD_PACKAGES[@]}" desktop-file-utils appstream lintian
     "${WAYLAND_TEST_PACKAGES[@]}" weston

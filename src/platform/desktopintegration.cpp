@@ -13,6 +13,7 @@
 #endif
 
 #include <QWidget>
+#include <QWindow>
 
 std::unique_ptr<DesktopIntegration> DesktopIntegration::create(Platform platform)
 {
@@ -46,3 +47,19 @@ QRect DesktopIntegration::canvas_area(const QWidget *window, const ScreenLayout 
 }
 
 void DesktopIntegration::attach(QWidget &, Canvas &, const ScreenLayout &) {}
+
+// The flag changes on the native window only: changing a shown widget's
+// window flags would hide it.
+void DesktopIntegration::take_keyboard(QWidget *window)
+{
+    if (QWindow *handle = window->windowHandle()) {
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        handle->requestActivate();
+    }
+}
+
+void DesktopIntegration::return_keyboard(QWidget *window)
+{
+    if (QWindow *handle = window->windowHandle())
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+}

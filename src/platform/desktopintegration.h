@@ -54,6 +54,12 @@ public:
     // the whole window unless the window shows only a part of the canvas.
     virtual QRect canvas_area(const QWidget *window, const ScreenLayout &screens) const;
 
+    // The overlay window never takes the keyboard focus by itself. These let it
+    // take the focus for a while (typing into the overlay) and give it back to
+    // the window that had it before.
+    virtual void take_keyboard(QWidget *window);
+    virtual void return_keyboard(QWidget *window);
+
     // Called once the overlay window holds its canvas and toolbar, before its
     // first show.
     virtual void attach(QWidget &window, Canvas &canvas, const ScreenLayout &screens);

@@ -6,6 +6,7 @@
 #include "platform/screenlayout.h"
 #include "platform/windowlayering.h"
 
+#include <LayerShellQt/Window>
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
@@ -27,6 +28,19 @@ void set_mask(QWidget *window, const QRegion &mask)
         return;
     handle->setMask(QRegion());
     handle->setMask(mask);
+}
+
+// The overlay's surfaces never take the keyboard but while one asks for it.
+void set_keyboard(QWidget *window, LayerShellQt::Window::KeyboardInteractivity interactivity)
+{
+    QWindow *handle = window->windowHandle();
+    if (!handle)
+        return;
+    auto *layer = LayerShellQt::Window::get(handle);
+    layer->setKeyboardInteractivity(interactivity);
+    // The library passes the change on to the compositor only when told.
+    emit layer->keyboardInteractivityChanged();
+    window->repaint(0, 0, 1, 1);
 }
 
 } // namespace
@@ -99,4 +113,14 @@ bool WaylandDesktop::eventFilter(QObject *watched, QEvent *event)
             view->setVisible(event->type() == QEvent::Show);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void WaylandDesktop::take_keyboard(QWidget *window)
+{
+    set_keyboard(window, LayerShellQt::Window::KeyboardInteractivityExclusive);
+}
+
+void WaylandDesktop::return_keyboard(QWidget *window)
+{
+    set_keyboard(window, LayerShellQt::Window::KeyboardInteractivityNone);
 }

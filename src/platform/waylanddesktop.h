@@ -29,6 +29,8 @@ public:
     QRect window_area(const ScreenLayout &screens) const override;
     QRect canvas_area(const QWidget *window, const ScreenLayout &screens) const override;
     void attach(QWidget &window, Canvas &canvas, const ScreenLayout &screens) override;
+    void take_keyboard(QWidget *window) override;
+    void return_keyboard(QWidget *window) override;
 
     std::vector<std::unique_ptr<OutputView>> views;
 

@@ -2,6 +2,7 @@
 #include "platform/x11desktop.h"
 
 #include "platform/x11compositorwatch.h"
+#include "platform/x11focuskeeper.h"
 
 #include <QWidget>
 #include <QX11Info>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -63,6 +65,18 @@ bool X11Desktop::compositor_missing() const
 void X11Desktop::watch_compositor(std::function<void(bool)> changed)
 {
     _compositor_watch = std::make_unique<X11CompositorWatch>(std::move(changed));
+}
+
+void X11Desktop::take_keyboard(QWidget *window)
+{
+    _focus.remember();
+    DesktopIntegration::take_keyboard(window);
+}
+
+void X11Desktop::return_keyboard(QWidget *window)
+{
+    DesktopIntegration::return_keyboard(window);
+    _focus.give_back();
 }
 
 bool X11Desktop::server_answers(const std::string &display)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/desktopintegration.h"
+#include "platform/x11focuskeeper.h"
 
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ public:
     void set_input_region(QWidget *window, std::optional<QRect> region) override;
     bool compositor_missing() const override;
     void watch_compositor(std::function<void(bool running)> changed) override;
+    void take_keyboard(QWidget *window) override;
+    void return_keyboard(QWidget *window) override;
 
     // An X server accepts a connection on the display (a name like ":0")
     // and has the screen it names.
@@ -28,4 +31,5 @@ public:
 
 private:
     std::unique_ptr<X11CompositorWatch> _compositor_watch;
+    X11FocusKeeper _focus;
 };

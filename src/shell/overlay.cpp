@@ -25,7 +25,12 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     , desktop(std::move(desktop_integration))
 {
     click_through = false;
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    // The keyboard stays with the user's window: the overlay is shown without
+    // being activated, and neither clicks on it nor the window manager give it
+    // the focus (on X11 its WM_HINTS say it takes no input).
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
+                   Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     _watch_screens();
     setGeometry(desktop->window_area(screens()));
@@ -134,6 +139,16 @@ void Overlay::_apply_input_region()
         return;
     desktop->set_input_region(this, click_through ? std::optional<QRect>(toolbar->geometry())
                                                   : std::nullopt);
+}
+
+void Overlay::take_keyboard()
+{
+    desktop->take_keyboard(this);
+}
+
+void Overlay::return_keyboard()
+{
+    desktop->return_keyboard(this);
 }
 
 void Overlay::toggle_visibility()

@@ -46,6 +46,12 @@ public:
     bool in_click_through_mode() const override;
     void position_toolbar() override;
 
+    // The overlay never takes the keyboard by itself. A tool that needs typed
+    // keys takes it for as long as it needs them and then gives it back to the
+    // window that had it.
+    void take_keyboard();
+    void return_keyboard();
+
 public slots:
     void toggle_click_through();
     void toggle_visibility();

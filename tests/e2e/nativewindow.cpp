@@ -1,6 +1,8 @@
 // A plain full-screen window for the Wayland end-to-end tests: white, it takes
 // the keyboard focus and prints every key and button press it receives, one
 // line each ("key Return", "press 900 600"), and "ready" once its first frame is painted.
+// With the argument "--window" it is an ordinary 640x480 window instead, for
+// window managers that would lift a full-screen window above the overlay.
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -49,6 +51,11 @@ int main(int argc, char **argv)
     palette.setColor(QPalette::Window, Qt::white);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
-    window.showFullScreen();
+    if (QCoreApplication::arguments().contains(QStringLiteral("--window"))) {
+        window.setGeometry(0, 0, 640, 480);
+        window.show();
+    } else {
+        window.showFullScreen();
+    }
     return QApplication::exec();
 }
