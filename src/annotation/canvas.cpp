@@ -311,7 +311,20 @@ void Canvas::paintEvent(QPaintEvent *event)
     _visible = QRect();
     _draw_laser_trail(painter);
     painter.end();
+    if (opaque_ink)
+        _report_ink();
+    else
+        _reported_ink.reset(); // the next opaque paint reports afresh
     _schedule(now);
+}
+
+void Canvas::_report_ink()
+{
+    const QRegion ink = _ink.of_scene(_scene());
+    if (_reported_ink && ink == *_reported_ink)
+        return;
+    _reported_ink = ink;
+    emit ink_changed(ink);
 }
 
 // The backdrop, and with it the finished shapes while fading is off and
@@ -321,9 +334,10 @@ void Canvas::paintEvent(QPaintEvent *event)
 int Canvas::_paint_backdrop(QPainter &painter)
 {
     const bool translucent = window()->testAttribute(Qt::WA_TranslucentBackground);
-    const int cached = translucent ? _cache.update(shapes, !fade_enabled, !click_through, size(),
-                                                   devicePixelRatioF())
-                                   : 0;
+    const int cached =
+        translucent && !opaque_ink
+            ? _cache.update(shapes, !fade_enabled, !click_through, size(), devicePixelRatioF())
+            : 0;
     if (cached > 0 || !click_through) {
         if (translucent)
             painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -338,14 +352,17 @@ int Canvas::_paint_backdrop(QPainter &painter)
 
 void Canvas::_draw_shape(QPainter &painter, const Shape &shape, double opacity) const
 {
-    ShapePainter::draw_shape(painter, shape, opacity, _visible);
+    if (opaque_ink)
+        ShapePainter::draw_shape(painter, shape, 1.0, _visible, InkRegion::OPAQUE_GROWTH);
+    else
+        ShapePainter::draw_shape(painter, shape, opacity, _visible);
 }
 
 void Canvas::_draw_laser_trail(QPainter &painter)
 {
     const double now = clock();
     _prune_laser(now);
-    ShapePainter::draw_laser(painter, laser_trail, now, current_color, current_width);
+    ShapePainter::draw_laser(painter, laser_trail, now, current_color, current_width, opaque_ink);
 }
 
 std::array<QPointF, 3> Canvas::_arrow_head_points(const QPointF &tip, double angle, double width)

@@ -2,6 +2,7 @@
 
 // The drawing surface: pointer input, the shape model and painting.
 
+#include "annotation/inkregion.h"
 #include "annotation/monotonicclock.h"
 #include "annotation/repainttracker.h"
 #include "annotation/shape.h"
@@ -48,6 +49,10 @@ public:
     bool fade_enabled = true;
     int current_radius = 12;
     bool click_through = false;
+    // For a window that cannot be translucent: ink is drawn at full opacity,
+    // shapes vanish at the end of their time instead of fading, the laser has
+    // no glow, and each paint reports where the ink lies (ink_changed).
+    bool opaque_ink = false;
 
     bool drawing = false;
     QPointF start_pos;
@@ -78,6 +83,9 @@ public:
 signals:
     // The area asked to be repainted, for views that show the canvas elsewhere.
     void region_changed(const QRegion &region);
+    // With opaque ink: the pixels the ink now covers, in canvas coordinates,
+    // when they differ from the last report.
+    void ink_changed(const QRegion &ink);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -103,8 +111,12 @@ private:
     void _drop_expired(double now);
     void _prune_laser(double now);
 
+    void _report_ink();
+
     RepaintTracker _tracker;
     ShapeCache _cache;
+    InkRegion _ink;
+    std::optional<QRegion> _reported_ink;
     // Bounds of the area being painted, null outside paints and in whole ones.
     QRect _visible;
     // Changes whenever `freehand_points` starts afresh.

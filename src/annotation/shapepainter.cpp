@@ -3,6 +3,8 @@
 
 #include "annotation/shapepainter.h"
 
+#include "annotation/inkregion.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -31,9 +33,9 @@ double arrow_angle(const Shape &shape)
     return std::atan2(shape.p1.y() - shape.p0.y(), shape.p1.x() - shape.p0.x());
 }
 
-void draw_dot(QPainter &painter, const QPointF &center, const QColor &color, int width)
+void draw_dot(QPainter &painter, const QPointF &center, const QColor &color, int width, double grow)
 {
-    const double r = width / 2.0 + 1.0;
+    const double r = width / 2.0 + 1.0 + grow;
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawEllipse(center, r, r);
@@ -70,18 +72,19 @@ void draw_segments(QPainter &painter, const QVector<QPointF> &points, double wid
 } // namespace
 
 void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opacity,
-                              const QRect &visible)
+                              const QRect &visible, double grow)
 {
     const QColor color = with_opacity(shape.color, opacity);
-    painter.setPen(QPen(color, shape.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double width = shape.width + 2.0 * grow;
+    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
 
     if (shape.type == TOOL_FREEHAND) {
         if (shape.points.size() == 1) {
-            draw_dot(painter, shape.points.first(), color, shape.width);
+            draw_dot(painter, shape.points.first(), color, shape.width, grow);
             return;
         }
-        draw_segments(painter, shape.points, shape.width, visible);
+        draw_segments(painter, shape.points, width, visible);
     } else if (shape.type == TOOL_RECT) {
         painter.drawRoundedRect(QRectF(shape.p0, shape.p1).normalized(), shape.radius, shape.radius,
                                 Qt::AbsoluteSize);
@@ -90,7 +93,10 @@ void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opac
     } else if (shape.type == TOOL_ARROW) {
         const auto head = arrow_head_points(shape.p1, arrow_angle(shape), shape.width);
         painter.drawLine(shape.p0, head[0]);
-        painter.setPen(Qt::NoPen);
+        if (grow > 0.0)
+            painter.setPen(QPen(color, 2.0 * grow, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        else
+            painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         const QPointF triangle[] = {shape.p1, head[1], head[2]};
         painter.drawPolygon(triangle, 3);
@@ -98,14 +104,15 @@ void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opac
 }
 
 void ShapePainter::draw_laser(QPainter &painter, const QVector<LaserPoint> &trail, double now,
-                              const QColor &color, int width)
+                              const QColor &color, int width, bool opaque)
 {
     if (trail.isEmpty())
         return;
-    auto opacity_of = [now](const LaserPoint &p) {
-        return std::max(0.0, 1.0 - (now - p.created) / LASER_FADE_SECONDS);
+    auto opacity_of = [now, opaque](const LaserPoint &p) {
+        return opaque ? 1.0 : std::max(0.0, 1.0 - (now - p.created) / LASER_FADE_SECONDS);
     };
-    QPen pen(color, std::max(2, width));
+    const double grow = opaque ? InkRegion::OPAQUE_GROWTH : 0.0;
+    QPen pen(color, std::max(2, width) + 2.0 * grow);
     pen.setCapStyle(Qt::RoundCap);
     for (int i = 1; i < trail.size(); ++i) {
         pen.setColor(with_opacity(color, opacity_of(trail[i])));
@@ -116,10 +123,12 @@ void ShapePainter::draw_laser(QPainter &painter, const QVector<LaserPoint> &trai
     const LaserPoint &head = trail.last();
     const double tip_opacity = opacity_of(head);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(with_opacity(color, tip_opacity * 0.35));
-    painter.drawEllipse(head.pos, width * 2.2, width * 2.2);
+    if (!opaque) {
+        painter.setBrush(with_opacity(color, tip_opacity * 0.35));
+        painter.drawEllipse(head.pos, width * 2.2, width * 2.2);
+    }
     painter.setBrush(with_opacity(color, tip_opacity));
-    painter.drawEllipse(head.pos, width * 0.9, width * 0.9);
+    painter.drawEllipse(head.pos, width * 0.9 + grow, width * 0.9 + grow);
 }
 
 std::array<QPointF, 3> ShapePainter::arrow_head_points(const QPointF &tip, double angle,

@@ -36,6 +36,10 @@ void DesktopIntegration::set_pass_through(QWidget *widget, bool pass_through)
 
 void DesktopIntegration::watch_compositor(std::function<void(bool)>) {}
 
+void DesktopIntegration::set_visible_region(QWidget *, std::optional<QRegion>) {}
+
+void DesktopIntegration::set_pointer_capture(QWidget *, bool) {}
+
 QRect DesktopIntegration::window_area(const ScreenLayout &screens) const
 {
     return screens.virtual_desktop();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QRect>
+#include <QRegion>
 
 #include <functional>
 #include <memory>
@@ -37,8 +38,20 @@ public:
 
     // From now on, calls `changed` with false each time the compositing
     // manager goes away and with true each time one starts, for as long as
-    // this integration lives. Platforms without such a manager never call it.
+    // this integration lives; each caller's function is called. Platforms
+    // without such a manager never call it.
     virtual void watch_compositor(std::function<void(bool running)> changed);
+
+    // For a window that cannot be translucent (no compositing manager): it
+    // shows only inside the region (window coordinates), the windows below
+    // show everywhere else and get the pointer input there. No region: the
+    // whole window shows. The window's native window must exist.
+    virtual void set_visible_region(QWidget *window, std::optional<QRegion> region);
+
+    // While on, the window gets every pointer event, also where it shows
+    // nothing; the program's other windows get theirs as usual. For drawing
+    // mode in a window limited to a visible region.
+    virtual void set_pointer_capture(QWidget *window, bool capture);
 
     // Lets pointer input pass through a widget's pixels, or takes it again.
     // Where fully transparent pixels of a translucent window take input (X11,

@@ -64,7 +64,39 @@ bool X11Desktop::compositor_missing() const
 
 void X11Desktop::watch_compositor(std::function<void(bool)> changed)
 {
-    _compositor_watch = std::make_unique<X11CompositorWatch>(std::move(changed));
+    _compositor_listeners.push_back(std::move(changed));
+    if (_compositor_watch)
+        return;
+    _compositor_watch = std::make_unique<X11CompositorWatch>([this](bool running) {
+        for (const auto &listener : _compositor_listeners)
+            listener(running);
+    });
+}
+
+void X11Desktop::set_visible_region(QWidget *window, std::optional<QRegion> region)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    if (!connection || !window || !has_shape_extension(connection))
+        return;
+    const auto native = static_cast<xcb_window_t>(window->winId());
+    if (!region) {
+        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, native, 0, 0, XCB_NONE);
+    } else {
+        std::vector<xcb_rectangle_t> rectangles;
+        rectangles.reserve(std::size_t(region->rectCount()));
+        const double ratio = window->devicePixelRatioF();
+        for (const QRect &rectangle : *region)
+            rectangles.push_back(device_rectangle(rectangle, ratio));
+        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_UNSORTED, native, 0, 0,
+                             static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    }
+    xcb_flush(connection);
+}
+
+void X11Desktop::set_pointer_capture(QWidget *window, bool capture)
+{
+    _capture.set(window, capture);
 }
 
 void X11Desktop::take_keyboard(QWidget *window)

@@ -3,11 +3,13 @@
 
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
+#include "controls/toolbarsizes.h"
 #include "shell/actionwiring.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
@@ -42,6 +44,12 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     position_toolbar();
     connect_actions(actions, *this);
     desktop->attach(*this, *canvas, screens());
+    connect(canvas, &Canvas::ink_changed, this, [this](const QRegion &ink) {
+        _ink = ink;
+        _apply_visible_region();
+    });
+    desktop->watch_compositor([this](bool running) { _follow_compositor(running); });
+    _follow_compositor(!desktop->compositor_missing());
     // A change between the screens read here and the watch taking effect.
     _screens_changed->start();
 }
@@ -129,6 +137,42 @@ void Overlay::toggle_click_through()
     desktop->set_pass_through(canvas, click_through);
     toolbar->set_mode_border(!click_through);
     _apply_input_region();
+    _apply_pointer_capture();
+}
+
+void Overlay::_follow_compositor(bool running)
+{
+    if (_shaped == !running)
+        return;
+    _shaped = !running;
+    canvas->opaque_ink = _shaped;
+    canvas->update();
+    _apply_visible_region();
+    _apply_pointer_capture();
+}
+
+void Overlay::_apply_visible_region()
+{
+    if (!testAttribute(Qt::WA_WState_Created))
+        return;
+    if (!_shaped) {
+        desktop->set_visible_region(this, std::nullopt);
+        return;
+    }
+    desktop->set_visible_region(this, _ink.translated(canvas->pos()) + _toolbar_region());
+}
+
+QRegion Overlay::_toolbar_region() const
+{
+    QPainterPath outline;
+    const double radius = TOOLBAR_CORNER_RADIUS * toolbar->ui_scale;
+    outline.addRoundedRect(QRectF(toolbar->geometry()), radius, radius);
+    return QRegion(outline.toFillPolygon().toPolygon()) & toolbar->geometry();
+}
+
+void Overlay::_apply_pointer_capture()
+{
+    desktop->set_pointer_capture(this, _shaped && !click_through && isVisible());
 }
 
 void Overlay::_apply_input_region()
@@ -166,16 +210,26 @@ void Overlay::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     _apply_input_region();
+    _apply_visible_region();
+    _apply_pointer_capture();
 }
 
-// The pass-through hole follows the toolbar wherever it is dragged, zoomed
-// or wrapped.
+void Overlay::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    _apply_pointer_capture();
+}
+
+// The pass-through hole, and the toolbar's part of the visible region, follow
+// the toolbar wherever it is dragged, zoomed or wrapped.
 bool Overlay::eventFilter(QObject *watched, QEvent *event)
 {
     const bool toolbar_changed =
         watched == toolbar && (event->type() == QEvent::Move || event->type() == QEvent::Resize);
     if (toolbar_changed && click_through)
         _apply_input_region();
+    if (toolbar_changed && _shaped)
+        _apply_visible_region();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -62,10 +62,15 @@ public slots:
     // turn after any change of the screens, and once after construction.
     void follow_screens();
 
+    // Without a compositing manager the window cannot be translucent: it
+    // shows only its ink and the toolbar, and the desktop everywhere else.
+    bool shows_only_ink() const { return _shaped; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -76,9 +81,20 @@ private:
     // mode the whole window does.
     void _apply_input_region();
 
+    // With a compositing manager the window is translucent; without one it
+    // shows only the ink and the toolbar, and takes the pointer by a grab in
+    // drawing mode.
+    void _follow_compositor(bool running);
+    void _apply_visible_region();
+    void _apply_pointer_capture();
+    QRegion _toolbar_region() const;
+
     // Every part of the rectangle (desktop coordinates) lies on some screen.
     static bool _wholly_on_screens(const QRect &area, const QVector<QRect> &screens);
 
     // Gathers the several notices of one screen change into one follow_screens.
     QTimer *_screens_changed = nullptr;
+    bool _shaped = false;
+    // Where the canvas last said its ink lies, in canvas coordinates.
+    QRegion _ink;
 };
