@@ -372,23 +372,61 @@ std::array<QPointF, 3> Canvas::_arrow_head_points(const QPointF &tip, double ang
 
 void Canvas::shift_by(const QPointF &offset)
 {
-    const auto shifted = [&offset](Shape shape) {
-        for (QPointF &point : shape.points)
-            point += offset;
-        shape.p0 += offset;
-        shape.p1 += offset;
-        return shape;
-    };
-    for (Shape &shape : shapes)
-        shape = shifted(shape);
-    if (live_shape)
-        live_shape = shifted(*live_shape);
-    start_pos += offset;
-    _last_pos += offset;
-    for (QPointF &point : freehand_points)
+    move_with([&offset](const QPointF &) { return std::optional<QPointF>(offset); });
+}
+
+namespace {
+
+QPointF first_point(const Shape &shape)
+{
+    return shape.type == TOOL_FREEHAND && !shape.points.isEmpty() ? shape.points.first() : shape.p0;
+}
+
+Shape moved(Shape shape, const QPointF &offset)
+{
+    for (QPointF &point : shape.points)
         point += offset;
+    shape.p0 += offset;
+    shape.p1 += offset;
+    return shape;
+}
+
+} // namespace
+
+void Canvas::move_with(const PointMove &offset_at)
+{
+    QVector<Shape> kept;
+    kept.reserve(shapes.size());
+    for (const Shape &shape : qAsConst(shapes)) {
+        if (const auto offset = offset_at(first_point(shape)))
+            kept.append(moved(shape, *offset));
+    }
+    shapes = kept;
+
+    if (drawing && current_tool != TOOL_LASER) {
+        if (const auto offset = offset_at(start_pos)) {
+            if (live_shape)
+                live_shape = moved(*live_shape, *offset);
+            start_pos += *offset;
+            _last_pos += *offset;
+            for (QPointF &point : freehand_points)
+                point += *offset;
+        } else {
+            drawing = false;
+            live_shape.reset();
+            freehand_points.clear();
+        }
+    } else if (drawing) {
+        if (const auto offset = offset_at(_last_pos))
+            _last_pos += *offset;
+    }
     ++_capture; // the captured stroke's extent is measured afresh
-    for (LaserPoint &sample : laser_trail)
-        sample.pos += offset;
+
+    QVector<LaserPoint> trail;
+    for (const LaserPoint &sample : qAsConst(laser_trail)) {
+        if (const auto offset = offset_at(sample.pos))
+            trail.append({sample.pos + *offset, sample.created});
+    }
+    laser_trail = trail;
     update();
 }

@@ -70,6 +70,14 @@ public:
     // canvas's origin moves (a screen added left of or above the others).
     void shift_by(const QPointF &offset);
 
+    // The offset for a canvas point, or none where it is to go.
+    using PointMove = std::function<std::optional<QPointF>(const QPointF &)>;
+    // Moves each shape by the offset of its first point (where it was
+    // started), and each laser sample by its own; those without an offset are
+    // dropped, and a drag whose start has none ends without a shape. So
+    // annotations follow the monitor they were drawn on, and leave with it.
+    void move_with(const PointMove &offset_at);
+
     // Base point, first and second base corner of an arrow head.
     static std::array<QPointF, 3> _arrow_head_points(const QPointF &tip, double angle,
                                                      double width);

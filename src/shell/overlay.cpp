@@ -4,6 +4,7 @@
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
 #include "controls/toolbarsizes.h"
+#include "platform/monitormoves.h"
 #include "shell/actionwiring.h"
 
 #include <QCloseEvent>
@@ -35,7 +36,8 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     _watch_screens();
-    setGeometry(desktop->window_area(screens()));
+    _followed = screens();
+    setGeometry(desktop->window_area(_followed));
 
     canvas = new Canvas(this);
     canvas->setGeometry(desktop->canvas_area(this, screens()));
@@ -85,23 +87,33 @@ void Overlay::follow_screens()
     // A platform that keeps the window to one output places its surfaces once.
     if (desktop_area.isEmpty() || desktop->window_area(layout) != desktop_area)
         return;
-    const QPoint shift = geometry().topLeft() - desktop_area.topLeft();
-    if (!shift.isNull()) {
-        canvas->shift_by(shift);
-        toolbar->move(toolbar->pos() + shift);
+    const MonitorMoves moves(_followed, layout);
+    _followed = layout;
+    const QPoint old_origin = geometry().topLeft();
+    const QPoint new_origin = desktop_area.topLeft();
+    bool toolbar_lost = false;
+    if (!moves.unchanged() || old_origin != new_origin) {
+        canvas->move_with([&](const QPointF &point) -> std::optional<QPointF> {
+            const auto offset = moves.offset_at(point + old_origin);
+            if (!offset)
+                return std::nullopt;
+            return QPointF(*offset + old_origin - new_origin);
+        });
+        const auto toolbar_place = moves.moved(toolbar->geometry().translated(old_origin));
+        if (toolbar_place)
+            toolbar->move(toolbar_place->topLeft() - new_origin);
+        toolbar_lost = !toolbar_place;
     }
     setGeometry(desktop_area);
-    if (!_wholly_on_screens(toolbar->geometry().translated(desktop_area.topLeft()),
-                            layout.geometries))
+    if (toolbar_lost ||
+        !_wholly_on_one_screen(toolbar->geometry().translated(new_origin), layout.geometries))
         position_toolbar();
 }
 
-bool Overlay::_wholly_on_screens(const QRect &area, const QVector<QRect> &screens)
+bool Overlay::_wholly_on_one_screen(const QRect &area, const QVector<QRect> &screens)
 {
-    QRegion outside(area);
-    for (const QRect &screen : screens)
-        outside -= screen;
-    return outside.isEmpty();
+    return std::any_of(screens.cbegin(), screens.cend(),
+                       [&area](const QRect &screen) { return screen.contains(area); });
 }
 
 QPoint Overlay::toolbar_home(const QRect &available, const QPoint &origin, int toolbar_width)

@@ -57,9 +57,10 @@ public slots:
     void toggle_visibility();
 
     // Covers the virtual desktop as the screens now make it up. Annotations and
-    // the toolbar keep their place on the desktop; a toolbar that is no longer
-    // wholly on the screens goes back to its home. Runs on the event loop's
-    // turn after any change of the screens, and once after construction.
+    // the toolbar move with the monitor they lie on; those of a monitor that
+    // is gone are dropped, and the toolbar goes back to its home then, or when
+    // it no longer lies wholly on one monitor. Runs on the event loop's turn
+    // after any change of the screens, and once after construction.
     void follow_screens();
 
     // Without a compositing manager the window cannot be translucent: it
@@ -89,11 +90,13 @@ private:
     void _apply_pointer_capture();
     QRegion _toolbar_region() const;
 
-    // Every part of the rectangle (desktop coordinates) lies on some screen.
-    static bool _wholly_on_screens(const QRect &area, const QVector<QRect> &screens);
+    // The rectangle (desktop coordinates) lies wholly on one screen.
+    static bool _wholly_on_one_screen(const QRect &area, const QVector<QRect> &screens);
 
     // Gathers the several notices of one screen change into one follow_screens.
     QTimer *_screens_changed = nullptr;
+    // The screens as the overlay last followed them.
+    ScreenLayout _followed;
     bool _shaped = false;
     // Where the canvas last said its ink lies, in canvas coordinates.
     QRegion _ink;
