@@ -70,6 +70,7 @@ wait_until 5 shaped || fail "the overlay is not shaped without a compositing man
 
 # --- The toolbar and the window below around it.
 wait_for_toolbar start
+locate_toolbar start
 expect_pixel start $((TOOLBAR_LEFT - 3)) "$BUTTON_Y" "$BLUE"
 expect_pixel start $(((TOOLBAR_LEFT + TOOLBAR_RIGHT) / 2)) $((TOOLBAR_BOTTOM + 3)) "$BLUE"
 expect_pixel start 640 500 "$BLUE"
@@ -79,8 +80,8 @@ drag 300 300 600 500
 expect_rectangle drawn
 [ "$(presses)" = 0 ] || fail "a press of the drawing reached the window below"
 
-# --- The laser shows while it is dragged.
-xdotool key --clearmodifiers ctrl+alt+l
+# --- The toolbar takes clicks; the laser shows while it is dragged.
+click "${TOOL_X[laser]}" "$BUTTON_Y"
 wait_for_ini tool laser
 xdotool mousemove 700 600 mousedown 1
 wait_until 5 _laser_head_shows || fail "no laser head at the pointer: $(pixel laser "$X" "$Y")"
