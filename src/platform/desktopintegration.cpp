@@ -52,6 +52,8 @@ QRect DesktopIntegration::canvas_area(const QWidget *window, const ScreenLayout 
 
 void DesktopIntegration::attach(QWidget &, Canvas &, const ScreenLayout &) {}
 
+void DesktopIntegration::follow_screens(const ScreenLayout &) {}
+
 // The flag changes on the native window only: changing a shown widget's
 // window flags would hide it.
 void DesktopIntegration::take_keyboard(QWidget *window)

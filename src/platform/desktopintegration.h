@@ -73,6 +73,11 @@ public:
     virtual void take_keyboard(QWidget *window);
     virtual void return_keyboard(QWidget *window);
 
+    // Called after each change of the screens, once the canvas has its new
+    // place, where the window covers only a part of the desktop: the other
+    // outputs' windows follow the outputs that come, go and move.
+    virtual void follow_screens(const ScreenLayout &screens);
+
     // Called once the overlay window holds its canvas and toolbar, before its
     // first show.
     virtual void attach(QWidget &window, Canvas &canvas, const ScreenLayout &screens);

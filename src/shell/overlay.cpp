@@ -84,21 +84,30 @@ void Overlay::follow_screens()
 {
     const ScreenLayout layout = screens();
     const QRect desktop_area = layout.virtual_desktop();
-    // A platform that keeps the window to one output places its surfaces once.
-    if (desktop_area.isEmpty() || desktop->window_area(layout) != desktop_area)
+    if (desktop_area.isEmpty())
         return;
     const MonitorMoves moves(_followed, layout);
-    _followed = layout;
-    const QPoint old_origin = geometry().topLeft();
+    const QPoint old_origin = _followed.virtual_desktop().topLeft();
     const QPoint new_origin = desktop_area.topLeft();
-    bool toolbar_lost = false;
-    if (!moves.unchanged() || old_origin != new_origin) {
+    _followed = layout;
+    const bool moved = !moves.unchanged() || old_origin != new_origin;
+    if (moved) {
         canvas->move_with([&](const QPointF &point) -> std::optional<QPointF> {
             const auto offset = moves.offset_at(point + old_origin);
             if (!offset)
                 return std::nullopt;
             return QPointF(*offset + old_origin - new_origin);
         });
+    }
+    // A platform that keeps the window to one output shows the canvas on the
+    // others in windows of their own; the toolbar stays in the window.
+    if (desktop->window_area(layout) != desktop_area) {
+        canvas->setGeometry(desktop->canvas_area(this, layout));
+        desktop->follow_screens(layout);
+        return;
+    }
+    bool toolbar_lost = false;
+    if (moved) {
         const auto toolbar_place = moves.moved(toolbar->geometry().translated(old_origin));
         if (toolbar_place)
             toolbar->move(toolbar_place->topLeft() - new_origin);
