@@ -1,7 +1,7 @@
 // The pointer grab of the overlay window while it shows only its ink.
 #include "platform/x11pointercapture.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QWidget>
 #include <QWindow>
 #include <QX11Info>
@@ -20,7 +20,7 @@ X11PointerCapture::X11PointerCapture(QObject *parent)
     _retry.setSingleShot(true);
     _retry.setInterval(RETRY_MS);
     connect(&_retry, &QTimer::timeout, this, &X11PointerCapture::_grab);
-    // A dialog that closes may leave the grab ended by the toolkit.
+    // A dialog or popup that closes may leave the grab ended by the toolkit.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
         if (_wanted)
             _retry.start(0);
@@ -52,6 +52,10 @@ void X11PointerCapture::_grab()
 {
     xcb_connection_t *connection = QX11Info::connection();
     if (!_wanted || !_window || !_window->isVisible() || !connection)
+        return;
+    // An open popup holds a grab of the toolkit's own; the grab is taken again
+    // when the popup closes and the focus window changes.
+    if (QApplication::activePopupWidget())
         return;
     const auto native = static_cast<xcb_window_t>(_window->winId());
     const uint16_t events =

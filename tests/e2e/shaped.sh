@@ -87,6 +87,16 @@ xdotool mousemove 700 600 mousedown 1
 wait_until 5 _laser_head_shows || fail "no laser head at the pointer: $(pixel laser "$X" "$Y")"
 xdotool mouseup 1
 
+# --- The setup dialog takes clicks while the overlay holds the pointer: its
+# cancel button, at the right end of its bottom row, closes it.
+_setup_dialog() { xdotool search --onlyvisible --name 'Setup$' 2>/dev/null | head -n 1 | grep .; }
+_no_setup_dialog() { ! _setup_dialog >/dev/null; }
+click "$SETUP_X" "$BUTTON_Y"
+dialog=$(wait_until 10 _setup_dialog) || fail "the setup dialog did not open"
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+click $((X + WIDTH - 60)) $((Y + HEIGHT - 58))
+wait_until 5 _no_setup_dialog || fail "a click on the dialog's cancel button did not reach it"
+
 # --- A compositing manager starts: the window is translucent over the whole
 # screen and shows the same; it ends: the window is shaped again.
 start_compositor
