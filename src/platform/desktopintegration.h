@@ -16,7 +16,9 @@ struct ScreenLayout;
 
 // What the overlay needs from the windowing system beyond plain Qt: limiting
 // where its window takes pointer input, letting input pass through its
-// drawing surface, and knowing whether translucent windows are composited. Each platform has an
+// drawing surface, knowing whether translucent windows are composited and
+// showing only a part of the window where they are not, leaving the keyboard
+// with the user's window, and following outputs that come and go. Each platform has an
 // implementation of its own; the one for the running platform is chosen once at start.
 class DesktopIntegration
 {
