@@ -19,9 +19,10 @@
 # measured time. Prints wake-ups a second (voluntary
 # context switches of all its threads), and CPU in % of a core of the program
 # and of the X server.
-# MODE: incremental, whole (every request repaints the whole canvas) or peer
-# (the gromit-mpx annotation program instead of this one; not for idle, laser,
-# fading and burst). Needs E2E_TOOLS, the build's tests/e2e folder (for
+# MODE: incremental, whole (every request repaints the whole canvas), shaped
+# (incremental, without a compositor: the window shows its ink through its
+# bounding shape) or peer (the gromit-mpx annotation program instead of this
+# one; not for idle, laser, fading and burst). Needs E2E_TOOLS, the build's tests/e2e folder (for
 # xclose), and for ink, stream and drag INKLATENCY, the probe.
 # picture: saving pictures of the screen with the program on it, by
 # PICTURE_BENCH (see picture_bench.cpp), which prints its own line.
@@ -47,7 +48,7 @@ calc() { awk "BEGIN { printf \"%.2f\", $1 }"; }
 
 start_x "$WIDTH" "$HEIGHT"
 XSERVER_PID=${PIDS[0]}
-start_compositor
+[ "$MODE" = shaped ] || start_compositor
 start_desktop
 
 # The peer, active from the start, without its introduction window.

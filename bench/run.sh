@@ -4,7 +4,8 @@
 # repaints of only what changed against forced whole-canvas repaints, drags at
 # a mouse's rates, the latency of ink and the idle program beside gromit-mpx.
 #   bash bench/run.sh [BUILD_DIR [SECTION...]]
-# SECTION: paint, program, drag, latency, stream, idle or picture; all when none is given.
+# SECTION: paint, program, drag, shaped, latency, stream, idle or picture; all
+# when none is given.
 # BASELINE=VELLIMARK, another build of the program, is measured beside this
 # one in the drag and stream sections (as "baseline").
 set -euo pipefail
@@ -12,7 +13,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 shift || true
 SECTIONS=("$@")
-[ ${#SECTIONS[@]} -gt 0 ] || SECTIONS=(paint program drag latency stream idle picture)
+[ ${#SECTIONS[@]} -gt 0 ] || SECTIONS=(paint program drag shaped latency stream idle picture)
 source "$ROOT/scripts/packages.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" "${BENCHMARK_PACKAGES[@]}"
@@ -84,6 +85,26 @@ for scenario in drag125 drag500; do
             "$(percent "$app" "$seconds")" "$(percent "$x" "$seconds")" \
             "$(percent "($app + $x)" "$seconds")" \
             "$([ "$paints" = - ] && echo - || awk "BEGIN { printf \"%.1f\", $paints / $seconds }")"
+    done
+done
+fi
+
+if wanted shaped; then
+echo
+echo "== Without a compositor (shaped window) beside with one (translucent), 10 s, 1920x1080 =="
+echo "CPU in % of one core; a freehand drag at 125 motions a second and a laser drag at 60"
+for scenario in drag125 laser; do
+    for mode in incremental shaped; do
+        if ! result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" 1920 1080 $scenario \
+            $mode); then
+            echo "$scenario $mode: measurement failed"
+            continue
+        fi
+        read -r seconds app x paints <<<"$result"
+        printf '%-8s %-11s program %5s%%, X server %5s%%, together %5s%%, paints/s %s\n' \
+            "$scenario" "$([ "$mode" = shaped ] && echo shaped || echo composited)" \
+            "$(percent "$app" "$seconds")" "$(percent "$x" "$seconds")" \
+            "$(percent "($app + $x)" "$seconds")" "$(awk "BEGIN { printf \"%.1f\", $paints / $seconds }")"
     done
 done
 fi

@@ -23,8 +23,9 @@ WAYLAND_TEST_PACKAGES=(sway kwin-wayland xwayland qtwayland5 dbus)
 # does; dbus-x11 brings the launcher that the program must not start.
 # The hotkey tests switch keyboard layouts (setxkbmap) and wait on processes (ps).
 # The tray test docks the icon in an XEmbed tray (trayer); the picture test
-# reads the clipboard (xclip).
-TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils x11-xkb-utils procps xclip
+# reads the clipboard (xclip); the keyboard test runs the program under a
+# window manager (openbox).
+TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils x11-xkb-utils procps xclip openbox
     xserver-xorg-core xserver-xorg-video-dummy
     "${PACKAGE_BUILD_PACKAGES[@]}" desktop-file-utils appstream lintian
     "${WAYLAND_TEST_PACKAGES[@]}" weston

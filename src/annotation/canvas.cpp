@@ -616,7 +616,20 @@ void Canvas::paintEvent(QPaintEvent *event)
     _visible = QRect();
     _draw_laser_trail(painter);
     painter.end();
+    if (opaque_ink)
+        _report_ink();
+    else
+        _reported_ink.reset(); // the next opaque paint reports afresh
     _schedule(now);
+}
+
+void Canvas::_report_ink()
+{
+    const QRegion ink = _ink.of_scene(_scene());
+    if (_reported_ink && ink == *_reported_ink)
+        return;
+    _reported_ink = ink;
+    emit ink_changed(ink);
 }
 
 // The backdrop, and with it the finished shapes while fading is off and
@@ -628,9 +641,9 @@ int Canvas::_paint_backdrop(QPainter &painter)
 {
     const bool translucent = window()->testAttribute(Qt::WA_TranslucentBackground);
     const QColor backdrop = _backdrop();
-    const int cached =
-        translucent ? _cache.update(shapes, !fade_enabled, backdrop, size(), devicePixelRatioF())
-                    : 0;
+    const int cached = translucent && !opaque_ink ? _cache.update(shapes, !fade_enabled, backdrop,
+                                                                  size(), devicePixelRatioF())
+                                                  : 0;
     if (cached > 0 || backdrop.alpha() > 0) {
         if (translucent)
             painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -685,14 +698,17 @@ Shape Canvas::_stroke() const
 
 void Canvas::_draw_shape(QPainter &painter, const Shape &shape, double opacity) const
 {
-    ShapePainter::draw_shape(painter, shape, opacity, _visible);
+    if (opaque_ink)
+        ShapePainter::draw_shape(painter, shape, 1.0, _visible, InkRegion::OPAQUE_GROWTH);
+    else
+        ShapePainter::draw_shape(painter, shape, opacity, _visible);
 }
 
 void Canvas::_draw_laser_trail(QPainter &painter)
 {
     const double now = clock();
     _prune_laser(now);
-    ShapePainter::draw_laser(painter, laser_trail, now, current_color, current_width);
+    ShapePainter::draw_laser(painter, laser_trail, now, current_color, current_width, opaque_ink);
 }
 
 std::array<QPointF, 3> Canvas::_arrow_head_points(const QPointF &tip, double angle, double width)
@@ -702,23 +718,61 @@ std::array<QPointF, 3> Canvas::_arrow_head_points(const QPointF &tip, double ang
 
 void Canvas::shift_by(const QPointF &offset)
 {
-    const auto shifted = [&offset](Shape shape) {
-        for (QPointF &point : shape.points)
-            point += offset;
-        shape.p0 += offset;
-        shape.p1 += offset;
-        return shape;
-    };
-    for (Shape &shape : shapes)
-        shape = shifted(shape);
-    if (live_shape)
-        live_shape = shifted(*live_shape);
-    start_pos += offset;
-    _last_pos += offset;
-    for (QPointF &point : freehand_points)
+    move_with([&offset](const QPointF &) { return std::optional<QPointF>(offset); });
+}
+
+namespace {
+
+QPointF first_point(const Shape &shape)
+{
+    return shape.type == TOOL_FREEHAND && !shape.points.isEmpty() ? shape.points.first() : shape.p0;
+}
+
+Shape moved(Shape shape, const QPointF &offset)
+{
+    for (QPointF &point : shape.points)
         point += offset;
+    shape.p0 += offset;
+    shape.p1 += offset;
+    return shape;
+}
+
+} // namespace
+
+void Canvas::move_with(const PointMove &offset_at)
+{
+    QVector<Shape> kept;
+    kept.reserve(shapes.size());
+    for (const Shape &shape : qAsConst(shapes)) {
+        if (const auto offset = offset_at(first_point(shape)))
+            kept.append(moved(shape, *offset));
+    }
+    shapes = kept;
+
+    if (drawing && current_tool != TOOL_LASER) {
+        if (const auto offset = offset_at(start_pos)) {
+            if (live_shape)
+                live_shape = moved(*live_shape, *offset);
+            start_pos += *offset;
+            _last_pos += *offset;
+            for (QPointF &point : freehand_points)
+                point += *offset;
+        } else {
+            drawing = false;
+            live_shape.reset();
+            freehand_points.clear();
+        }
+    } else if (drawing) {
+        if (const auto offset = offset_at(_last_pos))
+            _last_pos += *offset;
+    }
     ++_capture; // the captured stroke's extent is measured afresh
-    for (LaserPoint &sample : laser_trail)
-        sample.pos += offset;
+
+    QVector<LaserPoint> trail;
+    for (const LaserPoint &sample : qAsConst(laser_trail)) {
+        if (const auto offset = offset_at(sample.pos))
+            trail.append({sample.pos + *offset, sample.created});
+    }
+    laser_trail = trail;
     update();
 }

@@ -3,6 +3,7 @@
 // The drawing surface: pointer input, the shape model and painting.
 
 #include "annotation/board.h"
+#include "annotation/inkregion.h"
 #include "annotation/monotonicclock.h"
 #include "annotation/repainttracker.h"
 #include "annotation/shape.h"
@@ -54,6 +55,10 @@ public:
     bool click_through = false;
     // An opaque backdrop in place of the desktop; its writer repaints the whole canvas.
     Board board = Board::None;
+    // For a window that cannot be translucent: ink is drawn at full opacity,
+    // shapes vanish at the end of their time instead of fading, the laser has
+    // no glow, and each paint reports where the ink lies (ink_changed).
+    bool opaque_ink = false;
 
     bool drawing = false;
     QPointF start_pos;
@@ -97,6 +102,14 @@ public:
     // canvas's origin moves (a screen added left of or above the others).
     void shift_by(const QPointF &offset);
 
+    // The offset for a canvas point, or none where it is to go.
+    using PointMove = std::function<std::optional<QPointF>(const QPointF &)>;
+    // Moves each shape by the offset of its first point (where it was
+    // started), and each laser sample by its own; those without an offset are
+    // dropped, and a drag whose start has none ends without a shape. So
+    // annotations follow the monitor they were drawn on, and leave with it.
+    void move_with(const PointMove &offset_at);
+
     // Base point, first and second base corner of an arrow head.
     static std::array<QPointF, 3> _arrow_head_points(const QPointF &tip, double angle,
                                                      double width);
@@ -121,6 +134,9 @@ signals:
     // A text begins to be typed (true), or its typing ends (false): the
     // window needs the keyboard for as long as it lasts.
     void typing_changed(bool typing);
+    // With opaque ink: the pixels the ink now covers, in canvas coordinates,
+    // when they differ from the last report.
+    void ink_changed(const QRegion &ink);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -163,8 +179,12 @@ private:
     void _drop_expired(double now);
     void _prune_laser(double now);
 
+    void _report_ink();
+
     RepaintTracker _tracker;
     ShapeCache _cache;
+    InkRegion _ink;
+    std::optional<QRegion> _reported_ink;
     // Bounds of the area being painted, null outside paints and in whole ones.
     QRect _visible;
     // Changes whenever `freehand_points` starts afresh.

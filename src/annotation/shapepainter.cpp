@@ -3,6 +3,7 @@
 
 #include "annotation/shapepainter.h"
 
+#include "annotation/inkregion.h"
 #include "annotation/textshape.h"
 
 #include <QPainter>
@@ -39,9 +40,10 @@ double arrow_angle(const Shape &shape)
     return std::atan2(shape.p1.y() - shape.p0.y(), shape.p1.x() - shape.p0.x());
 }
 
-void draw_dot(QPainter &painter, const QPointF &center, const QColor &color, double width)
+void draw_dot(QPainter &painter, const QPointF &center, const QColor &color, double width,
+              double grow = 0.0)
 {
-    const double r = width / 2.0 + 1.0;
+    const double r = width / 2.0 + 1.0 + grow;
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawEllipse(center, r, r);
@@ -210,32 +212,35 @@ int ShapePainter::pen_width(const QString &type, int width)
 }
 
 void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opacity,
-                              const QRect &visible)
+                              const QRect &visible, double grow)
 {
     const QColor color = with_opacity(shape.color, opacity);
-    painter.setPen(QPen(color, shape.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double width = shape.width + 2.0 * grow;
+    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
 
     if (shape.type == TOOL_FREEHAND) {
         const bool pressure = has_pressure(shape);
         if (shape.points.size() == 1) {
             draw_dot(painter, shape.points.first(), color,
-                     pressure ? shape.widths.first() : shape.width);
+                     pressure ? shape.widths.first() : shape.width, grow);
             return;
         }
         if (pressure)
             draw_pressure_segments(painter, shape, color, visible);
         else
-            draw_segments(painter, shape.points, shape.width, visible);
+            draw_segments(painter, shape.points, width, visible);
     } else if (shape.type == TOOL_HIGHLIGHTER) {
-        const QColor ink = with_opacity(shape.color, opacity * HIGHLIGHTER_OPACITY);
-        const int width = pen_width(shape.type, shape.width);
+        // Grown ink is for a window that cannot be translucent: drawn opaque.
+        const double band_opacity = grow > 0.0 ? opacity : opacity * HIGHLIGHTER_OPACITY;
+        const QColor ink = with_opacity(shape.color, band_opacity);
+        const int band = pen_width(shape.type, shape.width);
         if (shape.points.size() == 1) {
-            draw_dot(painter, shape.points.first(), ink, width);
+            draw_dot(painter, shape.points.first(), ink, band, grow);
             return;
         }
-        painter.setPen(QPen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(stroke_path(shape.points, width, visible));
+        painter.setPen(QPen(ink, band + 2.0 * grow, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(stroke_path(shape.points, band, visible));
     } else if (shape.type == TOOL_LINE) {
         painter.drawLine(shape.p0, shape.p1);
     } else if (shape.type == TOOL_TEXT) {
@@ -248,7 +253,10 @@ void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opac
     } else if (shape.type == TOOL_ARROW) {
         const auto head = arrow_head_points(shape.p1, arrow_angle(shape), shape.width);
         painter.drawLine(shape.p0, head[0]);
-        painter.setPen(Qt::NoPen);
+        if (grow > 0.0)
+            painter.setPen(QPen(color, 2.0 * grow, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        else
+            painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         const QPointF triangle[] = {shape.p1, head[1], head[2]};
         painter.drawPolygon(triangle, 3);
@@ -256,14 +264,15 @@ void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opac
 }
 
 void ShapePainter::draw_laser(QPainter &painter, const QVector<LaserPoint> &trail, double now,
-                              const QColor &color, int width)
+                              const QColor &color, int width, bool opaque)
 {
     if (trail.isEmpty())
         return;
-    auto opacity_of = [now](const LaserPoint &p) {
-        return std::max(0.0, 1.0 - (now - p.created) / LASER_FADE_SECONDS);
+    auto opacity_of = [now, opaque](const LaserPoint &p) {
+        return opaque ? 1.0 : std::max(0.0, 1.0 - (now - p.created) / LASER_FADE_SECONDS);
     };
-    QPen pen(color, std::max(2, width));
+    const double grow = opaque ? InkRegion::OPAQUE_GROWTH : 0.0;
+    QPen pen(color, std::max(2, width) + 2.0 * grow);
     pen.setCapStyle(Qt::RoundCap);
     for (int i = 1; i < trail.size(); ++i) {
         pen.setColor(with_opacity(color, opacity_of(trail[i])));
@@ -274,10 +283,12 @@ void ShapePainter::draw_laser(QPainter &painter, const QVector<LaserPoint> &trai
     const LaserPoint &head = trail.last();
     const double tip_opacity = opacity_of(head);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(with_opacity(color, tip_opacity * 0.35));
-    painter.drawEllipse(head.pos, width * 2.2, width * 2.2);
+    if (!opaque) {
+        painter.setBrush(with_opacity(color, tip_opacity * 0.35));
+        painter.drawEllipse(head.pos, width * 2.2, width * 2.2);
+    }
     painter.setBrush(with_opacity(color, tip_opacity));
-    painter.drawEllipse(head.pos, width * 0.9, width * 0.9);
+    painter.drawEllipse(head.pos, width * 0.9 + grow, width * 0.9 + grow);
 }
 
 std::array<QPointF, 3> ShapePainter::arrow_head_points(const QPointF &tip, double angle,

@@ -17,11 +17,15 @@ public:
     // Draws a record at this opacity. Freehand and highlighter segments that
     // lie wholly outside `visible` are left out, unless `visible` is null. A
     // text without a creation time is being typed and shows its cursor.
+    // Lines, dots and the arrow's head reach `grow` pixels further on every
+    // side.
     static void draw_shape(QPainter &painter, const Shape &shape, double opacity,
-                           const QRect &visible = {});
-    // Samples drawn as segments fading towards the oldest, with a glowing head.
+                           const QRect &visible = {}, double grow = 0.0);
+    // Samples drawn as segments fading towards the oldest, with a glowing head;
+    // `opaque`: all of it at full opacity, reaching InkRegion::OPAQUE_GROWTH
+    // further, and without the glow.
     static void draw_laser(QPainter &painter, const QVector<LaserPoint> &trail, double now,
-                           const QColor &color, int width);
+                           const QColor &color, int width, bool opaque = false);
     // Base point, first and second base corner of an arrow head.
     static std::array<QPointF, 3> arrow_head_points(const QPointF &tip, double angle, double width);
 

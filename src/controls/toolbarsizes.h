@@ -9,3 +9,5 @@ inline constexpr int SWITCH_HEIGHT = 20;
 inline constexpr int MARGIN_SIDE = 10;
 inline constexpr int MARGIN_TOP_BOTTOM = 8;
 inline constexpr int SPACING = 10;
+// The toolbar's rounded corners, as its style sheet draws them.
+inline constexpr int TOOLBAR_CORNER_RADIUS = 14;

@@ -13,6 +13,7 @@
 #endif
 
 #include <QWidget>
+#include <QWindow>
 
 std::unique_ptr<DesktopIntegration> DesktopIntegration::create(Platform platform)
 {
@@ -35,6 +36,10 @@ void DesktopIntegration::set_pass_through(QWidget *widget, bool pass_through)
 
 void DesktopIntegration::watch_compositor(std::function<void(bool)>) {}
 
+void DesktopIntegration::set_visible_region(QWidget *, std::optional<QRegion>) {}
+
+void DesktopIntegration::set_pointer_capture(QWidget *, bool) {}
+
 QRect DesktopIntegration::window_area(const ScreenLayout &screens) const
 {
     return screens.virtual_desktop();
@@ -52,9 +57,20 @@ std::function<QImage()> DesktopIntegration::screen_reader() const
 
 void DesktopIntegration::attach(QWidget &, Canvas &, const ScreenLayout &) {}
 
+void DesktopIntegration::follow_screens(const ScreenLayout &) {}
+
+// The flag changes on the native window only: changing a shown widget's
+// window flags would hide it.
 void DesktopIntegration::take_keyboard(QWidget *window)
 {
-    window->activateWindow();
+    if (QWindow *handle = window->windowHandle()) {
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        handle->requestActivate();
+    }
 }
 
-void DesktopIntegration::return_keyboard(QWidget *) {}
+void DesktopIntegration::return_keyboard(QWidget *window)
+{
+    if (QWindow *handle = window->windowHandle())
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+}

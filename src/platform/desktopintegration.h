@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include <functional>
 #include <memory>
@@ -16,7 +17,9 @@ struct ScreenLayout;
 
 // What the overlay needs from the windowing system beyond plain Qt: limiting
 // where its window takes pointer input, letting input pass through its
-// drawing surface, and knowing whether translucent windows are composited. Each platform has an
+// drawing surface, knowing whether translucent windows are composited and
+// showing only a part of the window where they are not, leaving the keyboard
+// with the user's window, and following outputs that come and go. Each platform has an
 // implementation of its own; the one for the running platform is chosen once at start.
 class DesktopIntegration
 {
@@ -38,8 +41,20 @@ public:
 
     // From now on, calls `changed` with false each time the compositing
     // manager goes away and with true each time one starts, for as long as
-    // this integration lives. Platforms without such a manager never call it.
+    // this integration lives; each caller's function is called. Platforms
+    // without such a manager never call it.
     virtual void watch_compositor(std::function<void(bool running)> changed);
+
+    // For a window that cannot be translucent (no compositing manager): it
+    // shows only inside the region (window coordinates), the windows below
+    // show everywhere else and get the pointer input there. No region: the
+    // whole window shows. The window's native window must exist.
+    virtual void set_visible_region(QWidget *window, std::optional<QRegion> region);
+
+    // While on, the window gets every pointer event, also where it shows
+    // nothing; the program's other windows get theirs as usual. For drawing
+    // mode in a window limited to a visible region.
+    virtual void set_pointer_capture(QWidget *window, bool capture);
 
     // Lets pointer input pass through a widget's pixels, or takes it again.
     // Where fully transparent pixels of a translucent window take input (X11,
@@ -60,6 +75,11 @@ public:
     // Everywhere else the overlay leaves the keyboard alone.
     virtual void take_keyboard(QWidget *window);
     virtual void return_keyboard(QWidget *window);
+
+    // Called after each change of the screens, once the canvas has its new
+    // place, where the window covers only a part of the desktop: the other
+    // outputs' windows follow the outputs that come, go and move.
+    virtual void follow_screens(const ScreenLayout &screens);
 
     // Called once the overlay window holds its canvas and toolbar, before its
     // first show.

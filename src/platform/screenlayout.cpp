@@ -15,8 +15,10 @@ QRect ScreenLayout::virtual_desktop() const
 ScreenLayout ScreenLayout::current()
 {
     ScreenLayout layout;
-    for (const QScreen *screen : QGuiApplication::screens())
+    for (const QScreen *screen : QGuiApplication::screens()) {
         layout.geometries.append(screen->geometry());
+        layout.names.append(screen->name());
+    }
     if (const QScreen *primary = QGuiApplication::primaryScreen())
         layout.primary_available = primary->availableGeometry();
     return layout;

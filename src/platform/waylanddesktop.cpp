@@ -6,6 +6,7 @@
 #include "platform/screenlayout.h"
 #include "platform/windowlayering.h"
 
+#include <LayerShellQt/Window>
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
@@ -48,6 +49,7 @@ WaylandDesktop::~WaylandDesktop()
 
 void WaylandDesktop::set_input_region(QWidget *window, std::optional<QRect> region)
 {
+    _passing_through = region.has_value();
     set_mask(window, region ? QRegion(*region) : QRegion());
     for (const auto &view : views)
         set_mask(view.get(), region ? NOWHERE : QRegion());
@@ -81,21 +83,14 @@ void WaylandDesktop::attach(QWidget &window, Canvas &canvas, const ScreenLayout 
     _canvas = &canvas;
     const QRect home = window_area(layout);
     const QPoint origin = layout.virtual_desktop().topLeft();
-    QSet<QWidget *> surfaces{&window};
+    _layering = new WindowLayering({&window}, this);
     for (QScreen *screen : QGuiApplication::screens()) {
-        if (screen->geometry() == home) {
+        if (screen->geometry() == home)
             make_overlay_surface(&window, screen);
-            continue;
-        }
-        auto view = std::make_unique<OutputView>(&canvas, screen->geometry().topLeft() - origin);
-        view->setGeometry(screen->geometry());
-        make_overlay_surface(view.get(), screen);
-        connect(&canvas, &Canvas::region_changed, view.get(), &OutputView::show_canvas_change);
-        surfaces.insert(view.get());
-        views.push_back(std::move(view));
+        else
+            _add_view(screen, screen->geometry().topLeft() - origin);
     }
     window.installEventFilter(this);
-    _layering = new WindowLayering(surfaces, this);
     qApp->installEventFilter(_layering);
 }
 
@@ -133,6 +128,57 @@ bool WaylandDesktop::_holds_keyboard(const QWidget *window) const
         return true;
     return std::any_of(views.cbegin(), views.cend(),
                        [focused](const auto &view) { return focused == view->windowHandle(); });
+}
+
+void WaylandDesktop::_add_view(QScreen *screen, const QPoint &offset)
+{
+    auto view = std::make_unique<OutputView>(_canvas, offset);
+    view->setGeometry(screen->geometry());
+    make_overlay_surface(view.get(), screen);
+    connect(_canvas, &Canvas::region_changed, view.get(), &OutputView::show_canvas_change);
+    _layering->overlay_windows.insert(view.get());
+    if (_passing_through)
+        set_mask(view.get(), NOWHERE);
+    if (_overlay && _overlay->isVisible())
+        view->show();
+    _view_outputs.push_back(screen->name());
+    views.push_back(std::move(view));
+}
+
+// A view stays while its output is there with the same place and size;
+// otherwise it goes, and every other output but the window's gets a new one.
+void WaylandDesktop::follow_screens(const ScreenLayout &layout)
+{
+    if (!_overlay || !_canvas || !_layering)
+        return;
+    const QRect home = window_area(layout);
+    const QPoint origin = layout.virtual_desktop().topLeft();
+    const auto expected = [&](QScreen *screen) { return screen->geometry().topLeft() - origin; };
+    const auto output_named = [](const QString &name) -> QScreen * {
+        for (QScreen *screen : QGuiApplication::screens()) {
+            if (screen->name() == name)
+                return screen;
+        }
+        return nullptr;
+    };
+    for (std::size_t i = views.size(); i-- > 0;) {
+        QScreen *screen = output_named(_view_outputs[i]);
+        const bool keep = screen && screen->geometry() != home &&
+                          views[i]->offset == expected(screen) &&
+                          views[i]->size() == screen->geometry().size();
+        if (keep)
+            continue;
+        _layering->overlay_windows.remove(views[i].get());
+        views.erase(views.begin() + std::ptrdiff_t(i));
+        _view_outputs.erase(_view_outputs.begin() + std::ptrdiff_t(i));
+    }
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const bool covered =
+            screen->geometry() == home || std::find(_view_outputs.begin(), _view_outputs.end(),
+                                                    screen->name()) != _view_outputs.end();
+        if (!covered)
+            _add_view(screen, expected(screen));
+    }
 }
 
 // The views come and go with the overlay window.

@@ -8,6 +8,7 @@
 #include <vector>
 
 class OutputView;
+class QScreen;
 class WindowLayering;
 
 // Wayland compositors with the layer shell: the overlay window becomes a
@@ -15,7 +16,8 @@ class WindowLayering;
 // canvas coordinates stay those of the whole desktop) and the toolbar; every
 // other output gets a view onto the same canvas. The input region of each
 // surface does what the input shape does on X11: in click-through mode only
-// the toolbar takes the pointer, in drawing mode everything does.
+// the toolbar takes the pointer, in drawing mode everything does. Outputs
+// that come, go or move while the program runs get, lose or renew their view.
 class WaylandDesktop : public QObject, public DesktopIntegration
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
     QRect window_area(const ScreenLayout &screens) const override;
     QRect canvas_area(const QWidget *window, const ScreenLayout &screens) const override;
     void attach(QWidget &window, Canvas &canvas, const ScreenLayout &screens) override;
+    void follow_screens(const ScreenLayout &screens) override;
     void take_keyboard(QWidget *window) override;
     void return_keyboard(QWidget *window) override;
 
@@ -39,8 +42,14 @@ protected:
 
 private:
     bool _holds_keyboard(const QWidget *window) const;
+    // A view over the output, showing the canvas from this offset on.
+    void _add_view(QScreen *screen, const QPoint &offset);
 
     QWidget *_overlay = nullptr;
     Canvas *_canvas = nullptr;
     WindowLayering *_layering = nullptr;
+    // The output of each view, by name, in the order of `views`.
+    std::vector<QString> _view_outputs;
+    // The input region last set: the other outputs take none while there is one.
+    bool _passing_through = false;
 };

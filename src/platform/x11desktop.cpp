@@ -2,6 +2,7 @@
 #include "platform/x11desktop.h"
 
 #include "platform/x11compositorwatch.h"
+#include "platform/x11focuskeeper.h"
 #include "platform/x11screenreader.h"
 
 #include <QWidget>
@@ -65,7 +66,39 @@ bool X11Desktop::compositor_missing() const
 
 void X11Desktop::watch_compositor(std::function<void(bool)> changed)
 {
-    _compositor_watch = std::make_unique<X11CompositorWatch>(std::move(changed));
+    _compositor_listeners.push_back(std::move(changed));
+    if (_compositor_watch)
+        return;
+    _compositor_watch = std::make_unique<X11CompositorWatch>([this](bool running) {
+        for (const auto &listener : _compositor_listeners)
+            listener(running);
+    });
+}
+
+void X11Desktop::set_visible_region(QWidget *window, std::optional<QRegion> region)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    if (!connection || !window || !has_shape_extension(connection))
+        return;
+    const auto native = static_cast<xcb_window_t>(window->winId());
+    if (!region) {
+        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, native, 0, 0, XCB_NONE);
+    } else {
+        std::vector<xcb_rectangle_t> rectangles;
+        rectangles.reserve(std::size_t(region->rectCount()));
+        const double ratio = window->devicePixelRatioF();
+        for (const QRect &rectangle : *region)
+            rectangles.push_back(device_rectangle(rectangle, ratio));
+        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_UNSORTED, native, 0, 0,
+                             static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    }
+    xcb_flush(connection);
+}
+
+void X11Desktop::set_pointer_capture(QWidget *window, bool capture)
+{
+    _capture.set(window, capture);
 }
 
 std::function<QImage()> X11Desktop::screen_reader() const
@@ -94,11 +127,9 @@ void X11Desktop::take_keyboard(QWidget *window)
     xcb_connection_t *connection = QX11Info::connection();
     if (!connection || !window)
         return;
+    _focus.remember();
+    DesktopIntegration::take_keyboard(window);
     const auto native = static_cast<xcb_window_t>(window->winId());
-    const xcb_window_t before = input_focus(connection);
-    if (before != native)
-        _focus_before = before;
-    window->activateWindow();
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, native, XCB_CURRENT_TIME);
     xcb_flush(connection);
 }
@@ -108,13 +139,11 @@ void X11Desktop::take_keyboard(QWidget *window)
 void X11Desktop::return_keyboard(QWidget *window)
 {
     xcb_connection_t *connection = QX11Info::connection();
-    const xcb_window_t before = std::exchange(_focus_before, 0);
-    if (!connection || !window || !before)
+    if (!connection || !window)
         return;
-    if (input_focus(connection) != static_cast<xcb_window_t>(window->winId()))
-        return;
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, before, XCB_CURRENT_TIME);
-    xcb_flush(connection);
+    DesktopIntegration::return_keyboard(window);
+    if (input_focus(connection) == static_cast<xcb_window_t>(window->winId()))
+        _focus.give_back();
 }
 
 bool X11Desktop::server_answers(const std::string &display)

@@ -2,17 +2,20 @@
 #pragma once
 
 #include "platform/desktopintegration.h"
+#include "platform/x11focuskeeper.h"
+#include "platform/x11pointercapture.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class X11CompositorWatch;
 
-// X11: the input region is the window's input shape (shape extension), and
-// a compositing manager is running when the _NET_WM_CM_S<screen> selection
-// has an owner. Everything goes through Qt's own xcb connection, which the
-// GUI thread owns; this class is used on the GUI thread only.
+// X11: the input region is the window's input shape (shape extension), the
+// visible region its bounding shape, and a compositing manager is running
+// when the _NET_WM_CM_S<screen> selection has an owner. Everything goes through Qt's own xcb
+// connection, which the GUI thread owns; this class is used on the GUI thread only.
 class X11Desktop : public DesktopIntegration
 {
 public:
@@ -23,6 +26,8 @@ public:
     bool compositor_missing() const override;
     void watch_compositor(std::function<void(bool running)> changed) override;
     std::function<QImage()> screen_reader() const override;
+    void set_visible_region(QWidget *window, std::optional<QRegion> region) override;
+    void set_pointer_capture(QWidget *window, bool capture) override;
     void take_keyboard(QWidget *window) override;
     void return_keyboard(QWidget *window) override;
 
@@ -32,7 +37,7 @@ public:
 
 private:
     std::unique_ptr<X11CompositorWatch> _compositor_watch;
-    // The window that had the input focus before the overlay took it; 0 when
-    // the overlay does not hold it.
-    uint32_t _focus_before = 0;
+    std::vector<std::function<void(bool)>> _compositor_listeners;
+    X11PointerCapture _capture;
+    X11FocusKeeper _focus;
 };

@@ -28,8 +28,8 @@ void CompositorNotice::_compositor_changed(bool running)
     if (_reported)
         return;
     _reported = true;
-    _out << "Hinweis: Kein Compositing-Manager aktiv – das Overlay kann den Bildschirm schwarz "
-            "färben. Bitte einen Compositor starten (z. B. picom oder xcompmgr) oder "
-            "Compositing in der Desktop-Umgebung einschalten."
+    _out << "Hinweis: Kein Compositing-Manager aktiv – Zeichnungen erscheinen ohne Transparenz "
+            "und verschwinden ohne Ausblenden. Für beides bitte einen Compositor starten "
+            "(z. B. picom oder xcompmgr) oder Compositing in der Desktop-Umgebung einschalten."
          << std::endl;
 }

@@ -1,5 +1,5 @@
 // The notice on standard output that translucent windows are not composited,
-// so that the overlay may turn the screen black.
+// so that the overlay shows its ink without translucency and without fading.
 #pragma once
 
 #include <QObject>

@@ -3,12 +3,15 @@
 
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
+#include "controls/toolbarsizes.h"
 #include "picture/picturetaker.h"
+#include "platform/monitormoves.h"
 #include "shell/actionwiring.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
@@ -27,10 +30,16 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     , desktop(std::move(desktop_integration))
 {
     click_through = false;
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    // The keyboard stays with the user's window: the overlay is shown without
+    // being activated, and neither clicks on it nor the window manager give it
+    // the focus (on X11 its WM_HINTS say it takes no input).
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
+                   Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     _watch_screens();
-    setGeometry(desktop->window_area(screens()));
+    _followed = screens();
+    setGeometry(desktop->window_area(_followed));
 
     canvas = new Canvas(this);
     canvas->setGeometry(desktop->canvas_area(this, screens()));
@@ -51,6 +60,12 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
             desktop->return_keyboard(this);
     });
     desktop->attach(*this, *canvas, screens());
+    connect(canvas, &Canvas::ink_changed, this, [this](const QRegion &ink) {
+        _ink = ink;
+        _apply_visible_region();
+    });
+    desktop->watch_compositor([this](bool running) { _follow_compositor(running); });
+    _follow_compositor(!desktop->compositor_missing());
     // A change between the screens read here and the watch taking effect.
     _screens_changed->start();
 }
@@ -83,26 +98,45 @@ void Overlay::follow_screens()
 {
     const ScreenLayout layout = screens();
     const QRect desktop_area = layout.virtual_desktop();
-    // A platform that keeps the window to one output places its surfaces once.
-    if (desktop_area.isEmpty() || desktop->window_area(layout) != desktop_area)
+    if (desktop_area.isEmpty())
         return;
-    const QPoint shift = geometry().topLeft() - desktop_area.topLeft();
-    if (!shift.isNull()) {
-        canvas->shift_by(shift);
-        toolbar->move(toolbar->pos() + shift);
+    const MonitorMoves moves(_followed, layout);
+    const QPoint old_origin = _followed.virtual_desktop().topLeft();
+    const QPoint new_origin = desktop_area.topLeft();
+    _followed = layout;
+    const bool moved = !moves.unchanged() || old_origin != new_origin;
+    if (moved) {
+        canvas->move_with([&](const QPointF &point) -> std::optional<QPointF> {
+            const auto offset = moves.offset_at(point + old_origin);
+            if (!offset)
+                return std::nullopt;
+            return QPointF(*offset + old_origin - new_origin);
+        });
+    }
+    // A platform that keeps the window to one output shows the canvas on the
+    // others in windows of their own; the toolbar stays in the window.
+    if (desktop->window_area(layout) != desktop_area) {
+        canvas->setGeometry(desktop->canvas_area(this, layout));
+        desktop->follow_screens(layout);
+        return;
+    }
+    bool toolbar_lost = false;
+    if (moved) {
+        const auto toolbar_place = moves.moved(toolbar->geometry().translated(old_origin));
+        if (toolbar_place)
+            toolbar->move(toolbar_place->topLeft() - new_origin);
+        toolbar_lost = !toolbar_place;
     }
     setGeometry(desktop_area);
-    if (!_wholly_on_screens(toolbar->geometry().translated(desktop_area.topLeft()),
-                            layout.geometries))
+    if (toolbar_lost ||
+        !_wholly_on_one_screen(toolbar->geometry().translated(new_origin), layout.geometries))
         position_toolbar();
 }
 
-bool Overlay::_wholly_on_screens(const QRect &area, const QVector<QRect> &screens)
+bool Overlay::_wholly_on_one_screen(const QRect &area, const QVector<QRect> &screens)
 {
-    QRegion outside(area);
-    for (const QRect &screen : screens)
-        outside -= screen;
-    return outside.isEmpty();
+    return std::any_of(screens.cbegin(), screens.cend(),
+                       [&area](const QRect &screen) { return screen.contains(area); });
 }
 
 QPoint Overlay::toolbar_home(const QRect &available, const QPoint &origin, int toolbar_width)
@@ -140,6 +174,42 @@ void Overlay::toggle_click_through()
     toolbar->set_mode_border(!click_through);
     _apply_input_region();
     emit mode_changed();
+    _apply_pointer_capture();
+}
+
+void Overlay::_follow_compositor(bool running)
+{
+    if (_shaped == !running)
+        return;
+    _shaped = !running;
+    canvas->opaque_ink = _shaped;
+    canvas->update();
+    _apply_visible_region();
+    _apply_pointer_capture();
+}
+
+void Overlay::_apply_visible_region()
+{
+    if (!testAttribute(Qt::WA_WState_Created))
+        return;
+    if (!_shaped || canvas->board != Board::None) {
+        desktop->set_visible_region(this, std::nullopt);
+        return;
+    }
+    desktop->set_visible_region(this, _ink.translated(canvas->pos()) + _toolbar_region());
+}
+
+QRegion Overlay::_toolbar_region() const
+{
+    QPainterPath outline;
+    const double radius = TOOLBAR_CORNER_RADIUS * toolbar->ui_scale;
+    outline.addRoundedRect(QRectF(toolbar->geometry()), radius, radius);
+    return QRegion(outline.toFillPolygon().toPolygon()) & toolbar->geometry();
+}
+
+void Overlay::_apply_pointer_capture()
+{
+    desktop->set_pointer_capture(this, _shaped && !click_through && isVisible());
 }
 
 void Overlay::_apply_input_region()
@@ -175,6 +245,7 @@ void Overlay::toggle_board(Board board)
     }
     canvas->board = shown;
     canvas->update();
+    _apply_visible_region();
     if (shown != Board::None && !isVisible())
         show();
 }
@@ -189,16 +260,26 @@ void Overlay::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     _apply_input_region();
+    _apply_visible_region();
+    _apply_pointer_capture();
 }
 
-// The pass-through hole follows the toolbar wherever it is dragged, zoomed
-// or wrapped.
+void Overlay::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    _apply_pointer_capture();
+}
+
+// The pass-through hole, and the toolbar's part of the visible region, follow
+// the toolbar wherever it is dragged, zoomed or wrapped.
 bool Overlay::eventFilter(QObject *watched, QEvent *event)
 {
     const bool toolbar_changed =
         watched == toolbar && (event->type() == QEvent::Move || event->type() == QEvent::Resize);
     if (toolbar_changed && click_through)
         _apply_input_region();
+    if (toolbar_changed && _shaped)
+        _apply_visible_region();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -60,10 +60,15 @@ public slots:
     void toggle_board(Board board);
 
     // Covers the virtual desktop as the screens now make it up. Annotations and
-    // the toolbar keep their place on the desktop; a toolbar that is no longer
-    // wholly on the screens goes back to its home. Runs on the event loop's
-    // turn after any change of the screens, and once after construction.
+    // the toolbar move with the monitor they lie on; those of a monitor that
+    // is gone are dropped, and the toolbar goes back to its home then, or when
+    // it no longer lies wholly on one monitor. Runs on the event loop's turn
+    // after any change of the screens, and once after construction.
     void follow_screens();
+
+    // Without a compositing manager the window cannot be translucent: it
+    // shows only its ink and the toolbar, and the desktop everywhere else.
+    bool shows_only_ink() const { return _shaped; }
 
 signals:
     // Click-through mode went on or off, or the window was shown or hidden.
@@ -73,6 +78,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -83,11 +89,24 @@ private:
     // mode the whole window does.
     void _apply_input_region();
 
-    // Every part of the rectangle (desktop coordinates) lies on some screen.
-    static bool _wholly_on_screens(const QRect &area, const QVector<QRect> &screens);
+    // With a compositing manager the window is translucent; without one it
+    // shows only the ink and the toolbar, and takes the pointer by a grab in
+    // drawing mode.
+    void _follow_compositor(bool running);
+    void _apply_visible_region();
+    void _apply_pointer_capture();
+    QRegion _toolbar_region() const;
+
+    // The rectangle (desktop coordinates) lies wholly on one screen.
+    static bool _wholly_on_one_screen(const QRect &area, const QVector<QRect> &screens);
 
     bool _click_through_before_board = false;
 
     // Gathers the several notices of one screen change into one follow_screens.
     QTimer *_screens_changed = nullptr;
+    // The screens as the overlay last followed them.
+    ScreenLayout _followed;
+    bool _shaped = false;
+    // Where the canvas last said its ink lies, in canvas coordinates.
+    QRegion _ink;
 };

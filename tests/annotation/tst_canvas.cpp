@@ -52,6 +52,8 @@ private slots:
     void hiding_ends_a_drag_at_its_last_point_data();
     void hiding_ends_a_drag_at_its_last_point();
     void shapes_age_while_hidden();
+    void moving_keeps_or_drops_each_shape_by_its_start();
+    void drag_from_a_gone_place_ends_without_a_shape();
 };
 
 void TestCanvas::three_pixel_rule_data()
@@ -650,6 +652,49 @@ void TestCanvas::shapes_age_while_hidden()
     canvas.flush();
     QVERIFY(canvas.shapes.isEmpty());
     QCOMPARE(qAlpha(canvas.screen.pixel(50, 85)), 0);
+}
+
+// Points left of x 200 move 1000 to the right; the others have nowhere to go.
+std::optional<QPointF> left_part_moves(const QPointF &point)
+{
+    return point.x() < 200 ? std::optional<QPointF>(QPointF(1000, 0)) : std::nullopt;
+}
+
+void TestCanvas::moving_keeps_or_drops_each_shape_by_its_start()
+{
+    Fixture f;
+    f.canvas.shapes = {f.finished(TOOL_RECT, {100, 100}, {300, 200}, 1.0),
+                       f.finished(TOOL_RECT, {250, 100}, {50, 200}, 1.0),
+                       f.finished(TOOL_FREEHAND, {150, 50}, {400, 60}, 1.0)};
+    f.canvas.laser_trail = {{{190, 20}, 1.0}, {{210, 20}, 1.0}};
+    f.canvas.move_with(left_part_moves);
+    QCOMPARE(f.canvas.shapes.size(), 2);
+    QCOMPARE(f.canvas.shapes[0].p0, QPointF(1100, 100));
+    QCOMPARE(f.canvas.shapes[0].p1, QPointF(1300, 200));
+    QCOMPARE(f.canvas.shapes[1].points, (QVector<QPointF>{{1150, 50}, {1400, 60}}));
+    QCOMPARE(f.canvas.laser_trail.size(), 1);
+    QCOMPARE(f.canvas.laser_trail[0].pos, QPointF(1190, 20));
+}
+
+void TestCanvas::drag_from_a_gone_place_ends_without_a_shape()
+{
+    Fixture f;
+    f.canvas.current_tool = TOOL_RECT;
+    press(f.canvas, {250, 100});
+    drag_to(f.canvas, {350, 200});
+    f.canvas.move_with(left_part_moves);
+    QVERIFY(!f.canvas.drawing);
+    QVERIFY(!f.canvas.live_shape);
+    release(f.canvas, {360, 210});
+    QVERIFY(f.canvas.shapes.isEmpty());
+
+    press(f.canvas, {100, 100});
+    drag_to(f.canvas, {150, 150});
+    f.canvas.move_with(left_part_moves);
+    drag_to(f.canvas, {1200, 1200});
+    release(f.canvas, {1200, 1200});
+    QCOMPARE(f.canvas.shapes.size(), 1);
+    QCOMPARE(f.canvas.shapes[0].p0, QPointF(1100, 100));
 }
 
 QTEST_MAIN(TestCanvas)

@@ -25,7 +25,7 @@ start_desktop
 # says it is ready.
 start_app
 wait_until 5 _notices_are 1 || fail "expected one compositor notice without a compositor, got $(notices)"
-grep -q 'Bitte einen Compositor starten' "$WORK/app/stdout" || fail "the notice does not say how to fix it"
+grep -q 'bitte einen Compositor starten' "$WORK/app/stdout" || fail "the notice does not say how to fix it"
 xdotool key --clearmodifiers ctrl+alt+q # still running and listening
 wait_exit 5
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC"

@@ -2,8 +2,9 @@
 # Two monitors on Xorg's dummy driver, the second one left of the primary: the
 # overlay spans both, and the toolbar sits at the top centre of the primary
 # screen's work area (a panel of 40 pixels at its top). Monitors switched off
-# and on while the program runs: the overlay follows, annotations stay where
-# they are on the screen, and a toolbar left on a switched-off monitor comes back.
+# and on while the program runs: the overlay follows, annotations move with the
+# monitor they were drawn on and leave with it, and the toolbar lies wholly on
+# one monitor, coming back to the primary when its monitor goes.
 source "$(dirname "$0")/lib.sh"
 
 if ! have_dummy_xorg; then
@@ -33,8 +34,8 @@ expect_toolbar_home()
     fail "$1: toolbar centred at $centre, expected $2"
 }
 
-# _toolbar_beyond NAME X: a screenshot shows the toolbar's right edge beyond x X.
-_toolbar_beyond() { _shot_has_toolbar "$1" && ((TOOLBAR_RIGHT > $2)); }
+# _toolbar_left_of NAME X: a screenshot shows the toolbar's right edge left of x X.
+_toolbar_left_of() { _shot_has_toolbar "$1" && ((TOOLBAR_RIGHT < $2)); }
 
 start_xorg
 xrandr --addmode DUMMY1 1280x1024
@@ -53,34 +54,47 @@ start_app
 expect_overlay_geometry 3200x1080
 expect_toolbar_home start 2240
 
-# --- The left monitor goes: the primary moves to the desktop's left edge, the overlay
-# shrinks to it, a rectangle keeps its place on the desktop, and the toolbar, now
-# beyond the desktop's right edge, comes back to the primary's top centre.
+# _toolbar_on_one_monitor NAME: the toolbar lies wholly on the left monitor
+# (x 0 to 1279) or wholly on the primary (from x 1280).
+toolbar_on_one_monitor()
+{
+    toolbar_box "$1"
+    ((TOOLBAR_RIGHT < 1280 || TOOLBAR_LEFT >= 1280)) ||
+        fail "$1: the toolbar straddles the monitors (x $TOOLBAR_LEFT to $TOOLBAR_RIGHT)"
+}
+
+# --- A rectangle on each monitor. The left monitor goes: the primary moves to the
+# desktop's left edge and its rectangle with it; the toolbar stays at its home on it.
 drag 1700 300 2000 500
-wait_for_pixel drawn 1850 300 "$GREEN"
+drag 200 300 500 500
+wait_for_pixel drawn 1850 300 "$GREEN" 350 300 "$GREEN"
 left_monitor_off
 wait_for_overlay_geometry 1920x1080 0,0
-wait_for_pixel one_monitor 1850 300 "$GREEN"
-expect_pixel one_monitor 1700 400 "$GREEN"
+wait_for_pixel one_monitor 570 300 "$GREEN"
+expect_pixel one_monitor 420 400 "$GREEN"
 expect_toolbar_home one_monitor 960
 
-# --- It comes back on the left: the overlay spans both again; the toolbar, on
-# screens still, stays where it was.
+# --- One monitor, a rectangle drawn; the second monitor comes back on the left, the
+# first moves from x 0 to x 1280: both its rectangles go along, the one of the
+# monitor that went is gone, and the toolbar is still at its home on the primary.
+drag 200 600 600 800
+wait_for_pixel drawn_alone 400 600 "$GREEN"
 left_monitor_on
 wait_for_overlay_geometry 3200x1080 0,0
-drag 2200 600 2600 800
-wait_for_pixel two_monitors 2400 600 "$GREEN"
-expect_pixel two_monitors 1850 300 "$GREEN"
-toolbar_box two_monitors
-[ "$TOOLBAR_TOP" = 56 ] || fail "toolbar moved when a monitor was added: top at $TOOLBAR_TOP"
+wait_for_pixel two_monitors 1680 600 "$GREEN" 1850 300 "$GREEN"
+expect_pixel two_monitors 1480 700 "$GREEN"
+[ "$(pixel two_monitors 400 600)" != "$GREEN" ] || fail "a rectangle stayed behind on the new monitor"
+[ "$(pixel two_monitors 350 300)" != "$GREEN" ] || fail "the gone monitor's rectangle came back"
+expect_toolbar_home two_monitors 2240
+toolbar_on_one_monitor two_monitors
 
-# --- The toolbar dragged to the far right of the desktop comes home when the left
-# monitor goes again.
+# --- The toolbar dragged onto the left monitor comes home to the primary when the
+# left monitor goes.
 shot before_drag
 locate_toolbar before_drag
-drag "$HANDLE_X" "$BUTTON_Y" $((HANDLE_X + 1500)) $((BUTTON_Y + 400))
-wait_until 5 _toolbar_beyond far_right 1920 ||
-    fail "toolbar not dragged beyond x 1920: right edge $TOOLBAR_RIGHT"
+drag "$HANDLE_X" "$BUTTON_Y" $((HANDLE_X - 1500)) $((BUTTON_Y + 400))
+wait_until 5 _toolbar_left_of far_left 1280 ||
+    fail "toolbar not dragged onto the left monitor: right edge $TOOLBAR_RIGHT"
 left_monitor_off
 wait_for_overlay_geometry 1920x1080 0,0
 expect_toolbar_home toolbar_back 960

@@ -1,11 +1,16 @@
 // A plain full-screen window for the Wayland end-to-end tests: white, it takes
 // the keyboard focus and prints every key and button press it receives, one
 // line each ("key Return", "press 900 600"), and "ready" once its first frame is painted.
+// With the argument "--window" it is an ordinary 640x480 window instead, for
+// window managers that would lift a full-screen window above the overlay;
+// with "--screen" an ordinary window over the whole primary screen, for a
+// server without a window manager. "--colour NAME" paints it in that colour.
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -46,9 +51,21 @@ int main(int argc, char **argv)
     NativeWindow window;
     window.setWindowTitle(QStringLiteral("nativewindow"));
     QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, Qt::white);
+    const QStringList arguments = QCoreApplication::arguments();
+    const int colour = arguments.indexOf(QStringLiteral("--colour"));
+    palette.setColor(QPalette::Window, colour > 0 && colour + 1 < arguments.size()
+                                           ? QColor(arguments[colour + 1])
+                                           : QColor(Qt::white));
     window.setPalette(palette);
     window.setAutoFillBackground(true);
-    window.showFullScreen();
+    if (arguments.contains(QStringLiteral("--window"))) {
+        window.setGeometry(0, 0, 640, 480);
+        window.show();
+    } else if (arguments.contains(QStringLiteral("--screen"))) {
+        window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        window.show();
+    } else {
+        window.showFullScreen();
+    }
     return QApplication::exec();
 }

@@ -135,17 +135,20 @@ start_nested_x()
 
 _sway_socket() { ls "$WORK/run"/sway-ipc.*.sock 2>/dev/null | head -n 1 | grep .; }
 
-# start_sway OUTPUTS: sway with OUTPUTS outputs of 1920x1080 side by side,
-# XWayland on, outputs named X11-1, X11-2 from the left.
+# start_sway OUTPUTS [ROOM]: sway with OUTPUTS outputs of 1920x1080 side by side,
+# XWayland on, outputs named X11-1, X11-2 from the left; with room on the Xvfb
+# and places in the configuration for ROOM outputs (`swaymsg create_output`
+# adds the next one).
 start_sway()
 {
-    start_nested_x "$1"
+    local room=${2:-$1}
+    start_nested_x "$room"
     local config="$WORK/sway.conf" i
     {
         echo "xwayland force"
         echo "seat seat0 fallback true"
         echo "default_border none"
-        for ((i = 1; i <= $1; i++)); do
+        for ((i = 1; i <= room; i++)); do
             echo "output X11-$i resolution 1920x1080 position $((1920 * (i - 1))),0 background #ffffff solid_color"
         done
     } >"$config"

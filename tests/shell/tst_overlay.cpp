@@ -76,6 +76,7 @@ private slots:
     void boards_switch_and_take_clicks_data();
     void boards_switch_and_take_clicks();
     void input_region_follows_the_toolbar();
+    void annotations_and_toolbar_follow_their_monitor();
     void closing_the_window_ends_the_loop_with_zero();
 
 private:
@@ -256,6 +257,46 @@ void TestOverlay::input_region_follows_the_toolbar()
     QCOMPARE(*region, std::nullopt);
     overlay.toolbar->move(10, 10);
     QCOMPARE(*region, std::nullopt);
+}
+
+// A monitor added on the left moves the first one right: its rectangle and the
+// toolbar go along. When the new monitor goes again, so do the annotations and
+// the toolbar on it: the toolbar comes home to the primary screen, although its
+// old place now lies on that screen.
+void TestOverlay::annotations_and_toolbar_follow_their_monitor()
+{
+    SettingsFolder folder;
+    ScreenLayout current;
+    current.geometries = {PRIMARY};
+    current.primary_available = PRIMARY;
+    current.names = QStringList{"A"};
+    Overlay overlay(folder.ini(), actions, [&current] { return current; });
+    Shape rect;
+    rect.type = TOOL_RECT;
+    rect.p0 = {500, 300};
+    rect.p1 = {900, 600};
+    overlay.canvas->shapes = {rect};
+    const QRect toolbar_before = overlay.toolbar->geometry();
+
+    const QRect left(0, 0, 1280, 1024);
+    current.geometries = {left, PRIMARY.translated(1280, 0)};
+    current.primary_available = PRIMARY.translated(1280, 0);
+    current.names = QStringList{"B", "A"};
+    overlay.follow_screens();
+    QCOMPARE(overlay.geometry(), QRect(0, 0, 3200, 1080));
+    QCOMPARE(overlay.canvas->shapes.size(), 1);
+    QCOMPARE(overlay.canvas->shapes[0].p0, QPointF(1780, 300));
+    QCOMPARE(overlay.toolbar->geometry(), toolbar_before.translated(1280, 0));
+
+    overlay.canvas->shapes.append(rect); // on the left monitor
+    overlay.toolbar->move(100, 300);
+    current.geometries = {PRIMARY};
+    current.primary_available = PRIMARY;
+    current.names = QStringList{"A"};
+    overlay.follow_screens();
+    QCOMPARE(overlay.canvas->shapes.size(), 1);
+    QCOMPARE(overlay.canvas->shapes[0].p0, QPointF(500, 300));
+    QCOMPARE(overlay.toolbar->geometry(), toolbar_before);
 }
 
 void TestOverlay::closing_the_window_ends_the_loop_with_zero()

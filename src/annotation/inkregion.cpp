@@ -1,0 +1,180 @@
+// The region of the ink, from the shapes' geometry.
+
+#include "annotation/inkregion.h"
+
+#include "annotation/repainttracker.h"
+#include "annotation/shapepainter.h"
+#include "annotation/textshape.h"
+
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Curves are flattened at four times the size, so that their chords stay
+// within a small part of a pixel of the true outline.
+constexpr double FLATTENING_SCALE = 4.0;
+
+QRegion filled(const QPainterPath &path)
+{
+    const QPolygonF fine =
+        path.toFillPolygon(QTransform::fromScale(FLATTENING_SCALE, FLATTENING_SCALE));
+    QPolygon pixels(fine.size());
+    for (int i = 0; i < fine.size(); ++i)
+        pixels[i] = (fine[i] / FLATTENING_SCALE).toPoint();
+    return QRegion(pixels, Qt::WindingFill);
+}
+
+QRegion stroked(const QPainterPath &path, double width)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(width, 1.0));
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCurveThreshold(0.05);
+    return filled(stroker.createStroke(path));
+}
+
+QRegion disc(const QPointF &centre, double radius)
+{
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return filled(path);
+}
+
+bool same_record(const Shape &a, const Shape &b)
+{
+    return a.created == b.created && a.p0 == b.p0 && a.p1 == b.p1 && a.width == b.width &&
+           a.radius == b.radius && a.type == b.type && a.points == b.points &&
+           a.widths == b.widths && a.text == b.text;
+}
+
+} // namespace
+
+QRegion InkRegion::of_polyline(const QPointF *points, int count, double width)
+{
+    if (count <= 0)
+        return {};
+    QPainterPath path(points[0]);
+    for (int i = 1; i < count; ++i)
+        path.lineTo(points[i]);
+    if (count == 1)
+        path.lineTo(points[0] + QPointF(0.01, 0)); // a round cap each side: a dot
+    return stroked(path, width);
+}
+
+QRegion InkRegion::of_shape(const Shape &shape)
+{
+    if (shape.type == TOOL_FREEHAND || shape.type == TOOL_HIGHLIGHTER) {
+        const double pen = ShapePainter::widest_pen(shape);
+        if (shape.points.size() == 1)
+            return disc(shape.points.first(), pen / 2.0 + 1.0);
+        return of_polyline(shape.points.constData(), shape.points.size(), pen);
+    }
+    if (shape.type == TOOL_LINE) {
+        const QPointF line[] = {shape.p0, shape.p1};
+        return of_polyline(line, 2, shape.width);
+    }
+    if (shape.type == TOOL_TEXT)
+        return TextShape::bounds(shape);
+    QPainterPath outline;
+    const QRectF box = QRectF(shape.p0, shape.p1).normalized();
+    if (shape.type == TOOL_RECT) {
+        outline.addRoundedRect(box, shape.radius, shape.radius, Qt::AbsoluteSize);
+    } else if (shape.type == TOOL_CIRCLE) {
+        outline.addEllipse(box);
+    } else if (shape.type == TOOL_ARROW) {
+        const double angle = std::atan2(shape.p1.y() - shape.p0.y(), shape.p1.x() - shape.p0.x());
+        const auto head = ShapePainter::arrow_head_points(shape.p1, angle, shape.width);
+        const QPointF line[] = {shape.p0, head[0]};
+        QPainterPath triangle(shape.p1);
+        triangle.lineTo(head[1]);
+        triangle.lineTo(head[2]);
+        triangle.closeSubpath();
+        return of_polyline(line, 2, shape.width) + filled(triangle);
+    } else {
+        return {};
+    }
+    return stroked(outline, shape.width);
+}
+
+QRegion InkRegion::of_laser(const QVector<LaserPoint> &trail, int width)
+{
+    if (trail.isEmpty())
+        return {};
+    QVector<QPointF> points;
+    points.reserve(trail.size());
+    for (const LaserPoint &sample : trail)
+        points.append(sample.pos);
+    QRegion region;
+    if (points.size() > 1)
+        region = of_polyline(points.constData(), points.size(), std::max(2, width));
+    return region + disc(points.last(), width * 0.9);
+}
+
+QRegion InkRegion::of_scene(const CanvasScene &scene)
+{
+    _follow_shapes(scene.shapes);
+    QRegion region = _finished;
+    if (scene.live_shape)
+        region += of_shape(*scene.live_shape);
+    region += _stroke_region(scene);
+    region += of_laser(scene.laser_trail, scene.width);
+    return region & scene.area;
+}
+
+// Shapes leave the list (expired, undone, cleared) or join its end; a shape
+// that stays keeps its region.
+void InkRegion::_follow_shapes(const QVector<Shape> &shapes)
+{
+    if (shapes.isSharedWith(_list))
+        return;
+    _list = shapes;
+    std::vector<Held> held;
+    held.reserve(shapes.size());
+    std::size_t next = 0;
+    for (const Shape &shape : shapes) {
+        auto found = std::find_if(_held.begin() + next, _held.end(),
+                                  [&shape](const Held &h) { return same_record(h.shape, shape); });
+        if (found != _held.end()) {
+            next = std::size_t(found - _held.begin()) + 1;
+            held.push_back(std::move(*found));
+        } else {
+            held.push_back({shape, of_shape(shape)});
+        }
+    }
+    _held = std::move(held);
+    _finished = QRegion();
+    for (const Held &h : _held)
+        _finished += h.region;
+}
+
+// The stroke grows by the segments added since the last call; each piece's
+// round caps cover the joint with the one before.
+QRegion InkRegion::_stroke_region(const CanvasScene &scene)
+{
+    if (!scene.stroke_visible)
+        return {};
+    const QVector<QPointF> &points = scene.stroke;
+    const double pen =
+        std::max(double(ShapePainter::pen_width(scene.tool, scene.width)), scene.stroke_pen);
+    if (scene.capture != _capture || pen != _stroke_width || points.size() < _stroke_count) {
+        _capture = scene.capture;
+        _stroke_width = pen;
+        _stroke_count = 0;
+        _stroke = QRegion();
+    }
+    if (points.size() == 1 && _stroke_count == 0) {
+        _stroke = disc(points.first(), pen / 2.0 + 1.0);
+        _stroke_count = 1;
+    } else if (points.size() > _stroke_count) {
+        const int from = std::max(0, _stroke_count - 1);
+        _stroke += of_polyline(points.constData() + from, points.size() - from, pen);
+        _stroke_count = points.size();
+    }
+    return _stroke;
+}
