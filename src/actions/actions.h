@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 // The one way in for every action of the program: the desktop's key grabs
@@ -28,4 +29,11 @@ signals:
     void width_decrease();
     // A later start asks the running one to show its overlay if it is hidden.
     void show_overlay();
+
+    // What the overlay tells the desktop's shell about itself: its native
+    // window and whether it is in click-through mode, where only the region
+    // (window coordinates) takes the pointer. Emitted on each change and
+    // when asked with describe_overlay.
+    void overlay_input_changed(quint64 window, bool click_through, const QRect &region);
+    void describe_overlay();
 };

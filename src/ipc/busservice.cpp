@@ -4,6 +4,7 @@
 #include "common/tools.h"
 #include "hotkeys/shortcuts.h"
 #include "ipc/instanceadaptor.h"
+#include "ipc/shelladaptor.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -34,6 +35,7 @@ BusService::BusService(Actions &actions_, QObject *parent)
     , actions(actions_)
 {
     new InstanceAdaptor(this, [this] { emit actions.show_overlay(); });
+    new ShellAdaptor(this, actions);
 }
 
 bool BusService::export_on(QDBusConnection &bus)

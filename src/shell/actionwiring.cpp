@@ -25,4 +25,6 @@ void connect_actions(Actions &actions, Overlay &overlay)
     QObject::connect(&actions, &Actions::clear_all, toolbar, &Toolbar::trigger_clear);
     QObject::connect(&actions, &Actions::width_increase, toolbar, &Toolbar::trigger_width_increase);
     QObject::connect(&actions, &Actions::width_decrease, toolbar, &Toolbar::trigger_width_decrease);
+    QObject::connect(&actions, &Actions::describe_overlay, &overlay, &Overlay::report_input);
+    QObject::connect(&overlay, &Overlay::input_changed, &actions, &Actions::overlay_input_changed);
 }

@@ -50,11 +50,19 @@ public slots:
     void toggle_click_through();
     void toggle_visibility();
 
+    // Emits input_changed with the present state.
+    void report_input();
+
     // Covers the virtual desktop as the screens now make it up. Annotations and
     // the toolbar keep their place on the desktop; a toolbar that is no longer
     // wholly on the screens goes back to its home. Runs on the event loop's
     // turn after any change of the screens, and once after construction.
     void follow_screens();
+
+signals:
+    // The native window, the mode, and the area that takes the pointer in
+    // click-through mode (the toolbar, window coordinates), after a change.
+    void input_changed(quint64 window, bool click_through, const QRect &region);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -40,7 +40,7 @@ start_gnome_shell()
     cp -r "$VELLIMARK_WL_EXTRA" "$extensions/$UUID"
     local enabled="['$UUID']"
     [ "$1" = true ] || enabled="@as []"
-    printf '[org/gnome/shell]\nenabled-extensions=%s\ndisable-user-extensions=false\nwelcome-dialog-last-shown-version='"'99'"'\n' \
+    printf '[org/gnome/shell]\nenabled-extensions=%s\ndisable-user-extensions=false\nwelcome-dialog-last-shown-version='"'99'"'\n[org/gnome/desktop/notifications]\nshow-banners=false\n' \
         "$enabled" >"$settings/keyfile"
     chown -R "$WL_UID:$WL_GID" "$WORK/home"
 
@@ -61,6 +61,11 @@ start_gnome_shell()
     PIDS+=($!)
     wait_for_line "$WORK/gnome-shell.log" "GNOME Shell started at" 60
     find_xwayland "GNOME Shell"
+    # The shell's XWayland takes clients with the key in its authority file.
+    local authority
+    authority=$(ls "$WORK/run"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1) || true
+    [ -n "$authority" ] || fail "the shell wrote no XWayland authority file"
+    WL_ENV+=(XAUTHORITY="$authority")
     as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
         --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null ||
         fail "the overview did not close"
@@ -71,11 +76,80 @@ start_gnome_shell()
     wait_for_line "$WORK/session.log" '^ready' 20
 }
 
+# session METHOD ARGS...: a call to the session helper.
+session() { as_user gdbus call --session --dest org.gnome.Screenshot --object-path /org/vellimark/GnomeSession \
+    --method "org.vellimark.GnomeSession.$1" "${@:2}" >/dev/null; }
+
+# The pointer, keys and screenshots of lib.sh and wayland_checks.sh, through the shell.
+shot()
+{
+    session Screenshot "$WORK/run/$1.png" && mv "$WORK/run/$1.png" "$WORK/$1.png" &&
+        { [ -z "${KEEP_SHOTS:-}" ] || cp "$WORK/$1.png" "$KEEP_SHOTS/"; }
+}
+move_to() { session Move "$1" "$2"; }
+press_at() { move_to "$1" "$2" && sleep 0.3 && session Button true && session Button false; }
+# The shell takes motion and buttons through devices of their own, so a
+# button may overtake a motion sent just before it: the pointer rests first.
+drag()
+{
+    local steps=${5:-10} i
+    move_to "$1" "$2" && sleep 0.3
+    session Button true
+    for ((i = 1; i <= steps; i++)); do
+        move_to $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+    done
+    sleep 0.3
+    session Button false
+}
+# key COMBINATION...: presses and releases each, such as ctrl+alt+k or x (evdev codes, US layout).
+declare -A KEYCODES=([ctrl]=29 [alt]=56 [q]=16 [r]=19 [o]=24 [p]=25 [d]=32 [f]=33 [k]=37 [l]=38 [z]=44 [x]=45 [v]=47
+    [1]=2 [2]=3 [3]=4 [4]=5 [5]=6 [minus]=12)
+key()
+{
+    local combination part parts codes
+    for combination in "$@"; do
+        IFS=+ read -ra parts <<<"$combination"
+        codes=()
+        for part in "${parts[@]}"; do codes+=("${KEYCODES[$part]}"); done
+        for part in "${codes[@]}"; do session Key "$part" true; done
+        for ((part = ${#codes[@]} - 1; part >= 0; part--)); do session Key "${codes[part]}" false; done
+    done
+}
+
+source "$(dirname "$0")/wayland_checks.sh"
+
+# The settings of the checks: fading off, the rectangle tool, green ink.
+prepare_app()
+{
+    printf '[General]\nfade_enabled=false\ntool=rect\ncolor=#34c759\n' >"$WORK/app/Vellimark_einstellungen.ini"
+}
+
+# The overlay covers both monitors from their top edge, above the
+# full-screen native window, which sees none of the presses.
+check_coverage()
+{
+    wait_for_toolbar start
+    drag 300 4 700 300
+    # The shell's barrier at the second monitor's top-left corner stops a
+    # pointer coming from the first one along the top edge.
+    move_to 2000 400
+    drag 2000 4 2400 300
+    wait_for_pixel top 500 4 "$GREEN" 2200 4 "$GREEN"
+    expect_pixel top 300 100 "$GREEN"
+    expect_pixel top 2000 100 "$GREEN"
+    expect_native_presses 0 "drawing mode"
+}
+
 start_gnome_shell true
-cat "$WORK/session.log"
-as_user gdbus call --session --dest org.gnome.Screenshot --object-path /org/vellimark/GnomeSession \
-    --method org.vellimark.GnomeSession.Screenshot "$WORK/run/s.png"
-as_user gdbus call --session --dest org.gnome.Screenshot --object-path /org/vellimark/GnomeSession \
-    --method org.vellimark.GnomeSession.Windows
-cp "$WORK/run/s.png" /run/gnome-dev-shot.png || true
-cat "$WORK/gnome-shell.log" | tail -30
+start_native_window
+prepare_app
+start_wl_app
+wait_for_ready 30
+check_coverage
+key ctrl+alt+k
+wait_for_ini tool circle
+key ctrl+alt+r
+wait_for_ini tool rect
+key x
+wait_for_line "$WORK/native.log" '^key X' 5
+cat "$WORK/native.log"
