@@ -101,6 +101,12 @@ class OverlayLink {
             for (const actor of global.get_window_actors())
                 this._consider(actor.get_meta_window());
         }
+        // The pointer keeps going where the last pick sent it until it is
+        // picked again: at once, the stage's cache left out.
+        if (this._actor) {
+            const pointer = Clutter.get_default_backend().get_default_seat().get_pointer();
+            global.stage.repick_device(pointer);
+        }
     }
 
     // The overlay is the window whose X window id the program named.

@@ -25,7 +25,8 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     , desktop(std::move(desktop_integration))
 {
     click_through = false;
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
+                   Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     _watch_screens();
     setGeometry(desktop->window_area(screens()));

@@ -22,7 +22,7 @@ DISPLAY=
 fail_details()
 {
     local log
-    for log in "$WORK"/gnome-shell.log "$WORK"/session.err "$WORK"/native.err; do
+    for log in "$WORK"/gnome-shell.log "$WORK"/session.err "$WORK"/native.log "$WORK"/native.err; do
         [ ! -s "$log" ] || tail -n 30 "$log" | sed "s/^/  $(basename "$log"): /"
     done
 }
@@ -76,14 +76,19 @@ start_gnome_shell()
     wait_for_line "$WORK/session.log" '^ready' 20
 }
 
+source "$(dirname "$0")/wayland_checks.sh"
+
 # session METHOD ARGS...: a call to the session helper.
 session() { as_user gdbus call --session --dest org.gnome.Screenshot --object-path /org/vellimark/GnomeSession \
     --method "org.vellimark.GnomeSession.$1" "${@:2}" >/dev/null; }
 
 # The pointer, keys and screenshots of lib.sh and wayland_checks.sh, through the shell.
+# Screenshots leave the part of the desktop outside every monitor transparent;
+# it becomes opaque white, as the X11 tests' screenshots have it.
 shot()
 {
-    session Screenshot "$WORK/run/$1.png" && mv "$WORK/run/$1.png" "$WORK/$1.png" &&
+    session Screenshot "$WORK/run/$1.png" &&
+        /usr/bin/convert "$WORK/run/$1.png" -background white -alpha remove -alpha off "$WORK/$1.png" &&
         { [ -z "${KEEP_SHOTS:-}" ] || cp "$WORK/$1.png" "$KEEP_SHOTS/"; }
 }
 move_to() { session Move "$1" "$2"; }
@@ -116,7 +121,6 @@ key()
     done
 }
 
-source "$(dirname "$0")/wayland_checks.sh"
 
 # The settings of the checks: fading off, the rectangle tool, green ink.
 prepare_app()
@@ -140,16 +144,66 @@ check_coverage()
     expect_native_presses 0 "drawing mode"
 }
 
+# The hotkeys fire while the native window has the focus, and it gets
+# neither their letters nor the focus taken by a drag on the overlay: a
+# plain key typed afterwards reaches it.
+check_hotkeys_over_native_window()
+{
+    key ctrl+alt+k
+    wait_for_ini tool circle
+    key ctrl+alt+r
+    wait_for_ini tool rect
+    key ctrl+alt+1
+    wait_for_ini color '#ff3b30'
+    key ctrl+alt+3
+    wait_for_ini color '#34c759'
+    key x
+    wait_for_line "$WORK/native.log" '^key X' 5
+    grep -E '^key [A-Z0-9]$' "$WORK/native.log" | grep -vx 'key X' &&
+        fail "the native window received the combinations above"
+    return 0
+}
+
+# In click-through mode the native window takes the clicks, also in the
+# strip below the top edge; the toolbar keeps taking its own.
+check_clickthrough()
+{
+    key ctrl+alt+d
+    wait_for_mode through_mode through
+    press_at 900 600
+    expect_native_presses 1 "click-through mode"
+    press_at 300 10
+    expect_native_presses 2 "click-through mode, at the top edge"
+    press_at $((TOOLBAR_RIGHT - POWER_FROM_RIGHT)) "$BUTTON_Y"
+    wait_for_mode drawing_again drawing
+    press_at 900 700
+    expect_native_presses 2 "drawing mode again"
+}
+
+UUID_NOTICE="gnome-extensions enable $UUID"
+
 start_gnome_shell true
 start_native_window
 prepare_app
 start_wl_app
 wait_for_ready 30
 check_coverage
-key ctrl+alt+k
-wait_for_ini tool circle
-key ctrl+alt+r
-wait_for_ini tool rect
-key x
-wait_for_line "$WORK/native.log" '^key X' 5
-cat "$WORK/native.log"
+check_hotkeys_over_native_window
+check_clickthrough
+grep -q "$UUID_NOTICE" "$WORK/app/stdout" && fail "the extension is on, yet the program asks to enable it"
+key ctrl+alt+q
+wait_exit 15
+[ "$APP_RC" = 0 ] || fail "exit code $APP_RC after the quit combination"
+
+# Without the extension the program says once how to turn it on, and runs.
+as_user gdbus call --session --dest org.gnome.Shell.Extensions --object-path /org/gnome/Shell/Extensions \
+    --method org.gnome.Shell.Extensions.DisableExtension "$UUID" >/dev/null || fail "the extension did not go off"
+start_wl_app
+wait_for_ready 30
+wait_for_line "$WORK/app/stdout" "$UUID_NOTICE" 10
+as_user busctl --user call org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark Quit ||
+    fail "the bus call failed"
+wait_exit 15
+[ "$(grep -c "$UUID_NOTICE" "$WORK/app/stdout")" = 1 ] || fail "the notice came more than once"
+grep -q "Wayland-Desktop" "$WORK/app/stdout" && fail "the Wayland notice came beside the GNOME one"
+echo "gnome: passed"
