@@ -22,11 +22,14 @@ WAYLAND_TEST_PACKAGES=(sway kwin-wayland xwayland qtwayland5 dbus)
 # and call it with busctl (systemd) and gdbus (libglib2.0-bin), as the README
 # does; dbus-x11 brings the launcher that the program must not start.
 # The hotkey tests switch keyboard layouts (setxkbmap) and wait on processes (ps).
+# A headless GNOME Shell with PipeWire for its remote-desktop input, driven from
+# Python over D-Bus; gjs and node check that both forms of the shell extension parse.
+GNOME_TEST_PACKAGES=(gnome-shell pipewire python3-gi python3-dbus gir1.2-glib-2.0 gjs nodejs)
 TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils x11-xkb-utils procps
     xserver-xorg-core xserver-xorg-video-dummy
     "${PACKAGE_BUILD_PACKAGES[@]}" desktop-file-utils appstream lintian
     "${WAYLAND_TEST_PACKAGES[@]}" weston
-    dbus-daemon systemd libglib2.0-bin dbus-x11)
+    dbus-daemon systemd libglib2.0-bin dbus-x11 "${GNOME_TEST_PACKAGES[@]}")
 # The paint benchmark uses Google Benchmark; the ink latency probe sends
 # pointer input through XTEST; the whole-program figures are set beside those
 # of another on-screen annotation program.

@@ -35,7 +35,9 @@ BusService::BusService(Actions &actions_, QObject *parent)
     , actions(actions_)
 {
     new InstanceAdaptor(this, [this] { emit actions.show_overlay(); });
-    new ShellAdaptor(this, actions);
+    new ShellAdaptor(this, actions, [this](const QString &message) {
+        sendErrorReply(QDBusError::InvalidArgs, message);
+    });
 }
 
 bool BusService::export_on(QDBusConnection &bus)

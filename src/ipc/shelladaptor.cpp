@@ -2,7 +2,6 @@
 
 #include "actions/actions.h"
 
-#include <QDBusError>
 #include <QDBusMetaType>
 #include <QHash>
 
@@ -47,9 +46,11 @@ QString shell_accelerator(const QString &combination)
     return accelerator + signs.value(key, key);
 }
 
-ShellAdaptor::ShellAdaptor(QObject *exported, Actions &actions)
+ShellAdaptor::ShellAdaptor(QObject *exported, Actions &actions,
+                           std::function<void(const QString &)> refuse_)
     : QDBusAbstractAdaptor(exported)
     , registrations(hotkey_registrations(actions))
+    , refuse(std::move(refuse_))
 {
     qDBusRegisterMetaType<ShellShortcut>();
     qDBusRegisterMetaType<QList<ShellShortcut>>();
@@ -74,7 +75,7 @@ void ShellAdaptor::Activate(const QString &combination)
             return;
         }
     }
-    sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Unbekannte Tastenkombination"));
+    refuse(QStringLiteral("Unbekannte Tastenkombination"));
 }
 
 void ShellAdaptor::Refused(const QStringList &combinations)

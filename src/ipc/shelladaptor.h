@@ -4,12 +4,12 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
-#include <QDBusContext>
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class Actions;
@@ -29,15 +29,16 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, ShellShortcut &sh
 // takes part in showing the overlay (the program's GNOME Shell extension):
 // it grabs the hotkeys itself and has the program act on each press, and it
 // learns which window is the overlay and where it takes the pointer.
-class ShellAdaptor : public QDBusAbstractAdaptor, protected QDBusContext
+class ShellAdaptor : public QDBusAbstractAdaptor
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.vellimark.Vellimark.Shell")
 
 public:
-    // The adaptor becomes a child of the exported object. It asks the overlay
-    // for its state at once and follows it from then on.
-    ShellAdaptor(QObject *exported, Actions &actions);
+    // The adaptor becomes a child of the exported object, which holds the
+    // call's context: refuse sends the error reply of an invalid argument.
+    // It asks the overlay for its state at once and follows it from then on.
+    ShellAdaptor(QObject *exported, Actions &actions, std::function<void(const QString &)> refuse);
 
 public slots:
     // Every global combination, in registration order: the same list the
@@ -60,6 +61,7 @@ private:
     void _overlay_changed(quint64 window, bool click_through, const QRect &region);
 
     std::vector<HotkeyRegistration> registrations;
+    const std::function<void(const QString &)> refuse;
     quint64 window = 0;
     bool click_through = false;
     QRect region;
