@@ -126,19 +126,26 @@ class OverlayLink {
         window.stick();
         this._actorPick = actor.connect('pick', (picked, context) => this._pick(picked, context));
         this._windowSignals = [
-            window.connect('unmanaged', () => this._release()),
+            window.connect('unmanaged', () => this._release(false)),
             window.connect('position-changed', () => this._cover()),
             window.connect('size-changed', () => this._cover()),
         ];
         this._cover();
     }
 
-    _release() {
+    // Lets the window go; one that stays (the extension turned off while
+    // the program runs) goes back among the ordinary windows.
+    _release(restore = true) {
         if (!this._window)
             return;
         this._windowSignals.forEach(id => this._window.disconnect(id));
         this._windowSignals = [];
         this._actor.disconnect(this._actorPick);
+        if (restore && this._actor.get_parent() === global.top_window_group) {
+            global.top_window_group.remove_child(this._actor);
+            global.window_group.add_child(this._actor);
+            this._window.unstick();
+        }
         this._window = null;
         this._actor = null;
     }
