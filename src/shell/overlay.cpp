@@ -25,6 +25,9 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     , desktop(std::move(desktop_integration))
 {
     click_through = false;
+    // The overlay reads no keys, so the keyboard stays with the user's window
+    // when the overlay is clicked (the toolkit and GNOME's window manager
+    // would otherwise hand it the focus at every press).
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
                    Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground);
