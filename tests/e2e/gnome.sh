@@ -2,9 +2,10 @@
 # The overlay on a headless GNOME Shell on Wayland, over two monitors and a
 # focused full-screen native window, with the program's shell extension:
 # the overlay covers both monitors up to their top edge, the hotkeys fire
-# while the native window has the focus and it gets none of their keys,
-# drawing leaves the focus with it, and in click-through mode its clicks
-# reach it. Without the extension the program says once how to enable it.
+# while the native window has the focus and it gets none of their keys, a
+# combination the shell holds is listed as refused, drawing leaves the focus
+# with the native window, and in click-through mode its clicks reach it.
+# Without the extension the program says once how to enable it.
 # Needs gnome-shell and pipewire; skipped (77) without them.
 # Usage: gnome.sh VELLIMARK EXTENSION_FOLDER
 if [ -z "${VELLIMARK_WL_INSIDE:-}" ]; then
@@ -40,8 +41,18 @@ start_gnome_shell()
     cp -r "$VELLIMARK_WL_EXTRA" "$extensions/$UUID"
     local enabled="['$UUID']"
     [ "$1" = true ] || enabled="@as []"
-    printf '[org/gnome/shell]\nenabled-extensions=%s\ndisable-user-extensions=false\nwelcome-dialog-last-shown-version='"'99'"'\n[org/gnome/desktop/notifications]\nshow-banners=false\n' \
-        "$enabled" >"$settings/keyfile"
+    # No banners over the screenshots, no welcome tour; the window manager
+    # holds Ctrl+Alt+V, which the shell then refuses to the extension.
+    cat >"$settings/keyfile" <<EOF
+[org/gnome/shell]
+enabled-extensions=$enabled
+disable-user-extensions=false
+welcome-dialog-last-shown-version='99'
+[org/gnome/desktop/notifications]
+show-banners=false
+[org/gnome/desktop/wm/keybindings]
+show-desktop=['<Control><Alt>v']
+EOF
     chown -R "$WL_UID:$WL_GID" "$WORK/home"
 
     user_env --compositor
@@ -191,6 +202,9 @@ check_coverage
 check_hotkeys_over_native_window
 check_clickthrough
 grep -q "$UUID_NOTICE" "$WORK/app/stdout" && fail "the extension is on, yet the program asks to enable it"
+grep -qx '  ctrl+alt+v: von GNOME Shell abgelehnt' "$WORK/app/stdout" ||
+    fail "the combination the shell refused is not listed"
+[ "$(grep -c '^  ctrl' "$WORK/app/stdout")" = 1 ] || fail "more combinations refused than Ctrl+Alt+V"
 key ctrl+alt+q
 wait_exit 15
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after the quit combination"
