@@ -16,6 +16,9 @@ PACKAGE_BUILD_PACKAGES=(dpkg-dev file)
 # Wayland compositors nested on Xvfb, with XWayland, Qt's Wayland platform for
 # the native test window, and a session bus for KWin.
 WAYLAND_TEST_PACKAGES=(sway kwin-wayland xwayland qtwayland5 dbus)
+# A headless GNOME Shell with PipeWire for its remote-desktop input, driven from
+# Python over D-Bus; gjs and node check that both forms of the shell extension parse.
+GNOME_TEST_PACKAGES=(gnome-shell pipewire python3-gi python3-dbus gir1.2-glib-2.0 gjs nodejs)
 # Xorg with its dummy video driver gives the tests a desktop of two monitors;
 # the package test checks the package with Debian's validators; a headless
 # weston gives a desktop without X. The bus tests start their own dbus-daemon
@@ -30,7 +33,7 @@ TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils x11-xkb-utils 
     "${PACKAGE_BUILD_PACKAGES[@]}" desktop-file-utils appstream lintian
     "${WAYLAND_TEST_PACKAGES[@]}" weston
     dbus-daemon systemd libglib2.0-bin dbus-x11
-    trayer)
+    trayer "${GNOME_TEST_PACKAGES[@]}")
 # The paint benchmark uses Google Benchmark; the ink latency probe sends
 # pointer input through XTEST; the whole-program figures are set beside those
 # of another on-screen annotation program.

@@ -3,6 +3,7 @@
 #include "actions/programstate.h"
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 // The one way in for every action of the program: the desktop's key grabs
@@ -53,4 +54,11 @@ signals:
     void picture_not_saved(quint64 request, const QString &reason);
     // Puts what the screen shows on the clipboard as a PNG picture.
     void copy_picture();
+
+    // What the overlay tells the desktop's shell about itself: its native
+    // window and whether it is in click-through mode, where only the region
+    // (window coordinates) takes the pointer. Emitted on each change and
+    // when asked with describe_overlay.
+    void overlay_input_changed(quint64 window, bool click_through, const QRect &region);
+    void describe_overlay();
 };

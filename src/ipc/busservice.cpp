@@ -4,6 +4,7 @@
 #include "common/tools.h"
 #include "hotkeys/shortcuts.h"
 #include "ipc/instanceadaptor.h"
+#include "ipc/shelladaptor.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -36,6 +37,9 @@ BusService::BusService(Actions &actions_, QObject *parent)
     , actions(actions_)
 {
     new InstanceAdaptor(this, [this] { emit actions.show_overlay(); });
+    new ShellAdaptor(this, actions, [this](const QString &message) {
+        sendErrorReply(QDBusError::InvalidArgs, message);
+    });
     announced = _properties();
     connect(&actions.state, &ProgramState::changed, this, &BusService::_announce_changes);
     connect(&actions, &Actions::picture_saved, this, &BusService::_answer_save);

@@ -5,6 +5,8 @@
 #include "platform/x11desktop.h"
 #endif
 
+#include <QStringList>
+
 #include <cstdlib>
 
 const char *const NO_DISPLAY_NOTICE =
@@ -53,6 +55,13 @@ std::optional<std::string> wayland_socket(const std::optional<std::string> &wayl
     return *runtime_dir + "/" + name;
 }
 
+// XDG_CURRENT_DESKTOP is a colon-separated list such as "ubuntu:GNOME".
+bool names_gnome(const std::optional<std::string> &desktops)
+{
+    const QStringList names = QString::fromStdString(desktops.value_or("")).split(QLatin1Char(':'));
+    return names.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 DisplayProbe DisplayProbe::system()
@@ -87,6 +96,8 @@ PlatformChoice choose_platform(const std::vector<std::string> &arguments, const 
         socket ? probe.wayland_compositor(*socket) : std::nullopt;
     choice.wayland_named = non_empty(wayland_display);
     choice.wayland_session = compositor && choice.wayland_named;
+    choice.gnome_shell =
+        choice.wayland_session && names_gnome(probe.environment("XDG_CURRENT_DESKTOP"));
 
     choice.named_by_user =
         non_empty(probe.environment("QT_QPA_PLATFORM")) || option_value(arguments, "platform");

@@ -31,6 +31,9 @@ struct PlatformChoice
     bool wayland_session = false;
     // The environment names a Wayland display, whether or not one answers.
     bool wayland_named = false;
+    // The Wayland session is GNOME's (XDG_CURRENT_DESKTOP names GNOME), whose
+    // shell takes part in showing the overlay through the program's extension.
+    bool gnome_shell = false;
     // The user named the toolkit's platform: the toolkit gets the arguments
     // as they are, and `platform` is settled once it has started.
     bool named_by_user = false;

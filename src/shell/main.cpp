@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "controls/trayicon.h"
 #include "hotkeys/hotkeysetup.h"
+#include "ipc/gnomeextensioncheck.h"
 #include "ipc/instanceclaim.h"
 #include "ipc/sessionbus.h"
 #include "platform/platformchoice.h"
@@ -89,7 +90,11 @@ int main(int argc, char **argv)
     overlay.show();
     shell_environment.restore();
     const std::unique_ptr<HotkeyFacility> hotkeys = HotkeyFacility::create(platform);
-    install_hotkeys(actions, *hotkeys, platform.wayland_session);
+    // On GNOME the notice about the extension replaces the one about hotkeys
+    // over X11 windows alone.
+    install_hotkeys(actions, *hotkeys, platform.wayland_session && !platform.gnome_shell);
+    if (platform.gnome_shell && platform.platform == Platform::X11)
+        check_gnome_extension(std::cout);
     CompositorNotice compositor_notice(*overlay.desktop, std::cout);
     compositor_notice.start();
     instance->serve(actions);

@@ -220,6 +220,13 @@ void Overlay::_apply_input_region()
         return;
     desktop->set_input_region(this, click_through ? std::optional<QRect>(toolbar->geometry())
                                                   : std::nullopt);
+    report_input();
+}
+
+void Overlay::report_input()
+{
+    if (testAttribute(Qt::WA_WState_Created))
+        emit input_changed(quint64(winId()), click_through, toolbar->geometry());
 }
 
 void Overlay::toggle_visibility()

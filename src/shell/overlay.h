@@ -59,6 +59,9 @@ public slots:
     // from before comes back after.
     void toggle_board(Board board);
 
+    // Emits input_changed with the present state.
+    void report_input();
+
     // Covers the virtual desktop as the screens now make it up. Annotations and
     // the toolbar move with the monitor they lie on; those of a monitor that
     // is gone are dropped, and the toolbar goes back to its home then, or when
@@ -73,6 +76,9 @@ public slots:
 signals:
     // Click-through mode went on or off, or the window was shown or hidden.
     void mode_changed();
+    // The native window, the mode, and the area that takes the pointer in
+    // click-through mode (the toolbar, window coordinates), after a change.
+    void input_changed(quint64 window, bool click_through, const QRect &region);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -23,6 +23,12 @@ if [ -z "${VELLIMARK_WL_INSIDE:-}" ]; then
     find "$E2E_TOOLS" -maxdepth 1 -type f -executable -exec cp {} "$VELLIMARK_WL_STAGE/tools/" \;
     cp "$1" "$VELLIMARK_WL_STAGE/vellimark"
     shift
+    # A test's extra folder (the desktop's extension) goes along too.
+    if [ -n "${VELLIMARK_WL_EXTRA:-}" ]; then
+        cp -r "$VELLIMARK_WL_EXTRA" "$VELLIMARK_WL_STAGE/extra"
+        VELLIMARK_WL_EXTRA=$VELLIMARK_WL_STAGE/extra
+        export VELLIMARK_WL_EXTRA
+    fi
     # A sanitizer build's leak suppressions travel with the copies.
     if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]*) ]]; then
         cp "${BASH_REMATCH[1]}" "$VELLIMARK_WL_STAGE/lsan.supp"
@@ -75,6 +81,10 @@ for tool in nativewindow; do
 done
 chown -R "$WL_UID:$WL_GID" "$WORK/run" "$WORK/home" "$WORK/app" "$WORK/bin"
 WL_XDISPLAY=
+# The Wayland socket's name and further NAME=VALUE settings of the session,
+# for user_env.
+WL_SOCKET=wayland-1
+WL_ENV=()
 
 # user_env [--compositor]: sets USER_ENV to the command prefix that runs a
 # program as the test user in the compositor's session, with the test
@@ -83,13 +93,13 @@ WL_XDISPLAY=
 # the script, so that they can be stopped by PID.
 user_env()
 {
-    local wayland=WAYLAND_DISPLAY=wayland-1 settings=("${TEST_SETTINGS[@]}")
+    local wayland=WAYLAND_DISPLAY=$WL_SOCKET settings=("${TEST_SETTINGS[@]}")
     [ "${1:-}" != --compositor ] || wayland= settings=()
     USER_ENV=(setpriv --reuid="$WL_UID" --regid="$WL_GID" --clear-groups
         env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run"
         ${wayland:+$wayland} DISPLAY="$WL_XDISPLAY" XDG_SESSION_TYPE=wayland LANG=C.UTF-8
         ${WL_BUS:+DBUS_SESSION_BUS_ADDRESS=$WL_BUS} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK}
-        "${settings[@]}")
+        "${WL_ENV[@]}" "${settings[@]}")
 }
 
 # as_user COMMAND...: runs a command as the test user in the compositor's session.

@@ -31,7 +31,9 @@ for file in \
     ./usr/share/metainfo/$APP_ID.metainfo.xml \
     ./usr/share/man/man1/vellimark.1.gz \
     ./usr/share/doc/vellimark/copyright \
-    ./usr/share/doc/vellimark/changelog.gz; do
+    ./usr/share/doc/vellimark/changelog.gz \
+    ./usr/share/gnome-shell/extensions/vellimark@vellimark.org/extension.js \
+    ./usr/share/gnome-shell/extensions/vellimark@vellimark.org/metadata.json; do
     grep -qxF "$file" "$WORK/files" || fail "the package lacks $file"
 done
 if grep -v '^\./usr/' "$WORK/files" | grep -qvx '\./'; then

@@ -55,6 +55,8 @@ class TestPlatformChoice : public QObject
 private slots:
     void chooses_from_the_displays_data();
     void chooses_from_the_displays();
+    void recognises_gnome_on_wayland_data();
+    void recognises_gnome_on_wayland();
     void settles_a_named_platform_data();
     void settles_a_named_platform();
     void names_the_platform_after_the_program_name_data();
@@ -139,6 +141,36 @@ void TestPlatformChoice::chooses_from_the_displays()
     QCOMPARE(choice.platform, platform);
     QCOMPARE(choice.wayland_session, wayland_session);
     QCOMPARE(choice.named_by_user, named_by_user);
+}
+
+void TestPlatformChoice::recognises_gnome_on_wayland_data()
+{
+    QTest::addColumn<QString>("desktops");
+    QTest::addColumn<bool>("wayland");
+    QTest::addColumn<bool>("gnome_shell");
+    QTest::newRow("GNOME on Wayland") << "GNOME" << true << true;
+    QTest::newRow("a distribution's GNOME") << "ubuntu:GNOME" << true << true;
+    QTest::newRow("any case") << "gnome" << true << true;
+    QTest::newRow("GNOME on X11") << "GNOME" << false << false;
+    QTest::newRow("Plasma") << "KDE" << true << false;
+    QTest::newRow("a name that only contains it") << "GNOME-Flashback-like" << true << false;
+    QTest::newRow("no desktop named") << "" << true << false;
+}
+
+void TestPlatformChoice::recognises_gnome_on_wayland()
+{
+    QFETCH(QString, desktops);
+    QFETCH(bool, wayland);
+    QFETCH(bool, gnome_shell);
+    Environment environment{{"XDG_RUNTIME_DIR", "/run/user/1000"}, {"DISPLAY", ":0"}};
+    if (!desktops.isEmpty())
+        environment["XDG_CURRENT_DESKTOP"] = desktops.toStdString();
+    if (wayland)
+        environment["WAYLAND_DISPLAY"] = "wayland-0";
+    const PlatformChoice choice = choose_platform(
+        {"vellimark"}, machine(environment, {":0"}, {{"/run/user/1000/wayland-0", false}}));
+    QCOMPARE(choice.platform, Platform::X11);
+    QCOMPARE(choice.gnome_shell, gnome_shell);
 }
 
 void TestPlatformChoice::settles_a_named_platform_data()
