@@ -80,7 +80,7 @@ QRegion InkRegion::of_shape(const Shape &shape)
         return of_polyline(line, 2, shape.width);
     }
     if (shape.type == TOOL_TEXT)
-        return TextShape::bounds(shape);
+        return filled(TextShape::outline(shape, !shape.created));
     QPainterPath outline;
     const QRectF box = QRectF(shape.p0, shape.p1).normalized();
     if (shape.type == TOOL_RECT) {

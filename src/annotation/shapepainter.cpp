@@ -244,7 +244,7 @@ void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opac
     } else if (shape.type == TOOL_LINE) {
         painter.drawLine(shape.p0, shape.p1);
     } else if (shape.type == TOOL_TEXT) {
-        TextShape::draw(painter, shape, color, !shape.created);
+        TextShape::draw(painter, shape, color, !shape.created, grow);
     } else if (shape.type == TOOL_RECT) {
         painter.drawRoundedRect(QRectF(shape.p0, shape.p1).normalized(), shape.radius, shape.radius,
                                 Qt::AbsoluteSize);

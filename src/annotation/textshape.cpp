@@ -56,8 +56,16 @@ QFont TextShape::font(int width)
     return font;
 }
 
-void TextShape::draw(QPainter &painter, const Shape &shape, const QColor &color, bool cursor)
+void TextShape::draw(QPainter &painter, const Shape &shape, const QColor &color, bool cursor,
+                     double grow)
 {
+    if (grow > 0.0) {
+        const QPainterPath glyphs = outline(shape, cursor);
+        painter.fillPath(glyphs, color);
+        painter.strokePath(glyphs,
+                           QPen(color, 2.0 * grow, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        return;
+    }
     const QFont text_font = font(shape.width);
     const QFontMetricsF metrics(text_font);
     const QStringList lines = shape.text.split(QLatin1Char('\n'));
@@ -73,6 +81,24 @@ void TextShape::draw(QPainter &painter, const Shape &shape, const QColor &color,
     painter.fillRect(
         QRectF(shape.p0 + QPointF(x, y), QSizeF(cursor_width(shape.width), metrics.height())),
         color);
+}
+
+QPainterPath TextShape::outline(const Shape &shape, bool cursor)
+{
+    const QFont text_font = font(shape.width);
+    const QFontMetricsF metrics(text_font);
+    const QStringList lines = shape.text.split(QLatin1Char('\n'));
+    QPainterPath path;
+    for (int i = 0; i < lines.size(); ++i)
+        path.addText(shape.p0 + QPointF(0, i * metrics.lineSpacing() + metrics.ascent()), text_font,
+                     lines.at(i));
+    if (cursor) {
+        const double x = metrics.horizontalAdvance(lines.last());
+        const double y = (lines.size() - 1) * metrics.lineSpacing();
+        path.addRect(
+            QRectF(shape.p0 + QPointF(x, y), QSizeF(cursor_width(shape.width), metrics.height())));
+    }
+    return path;
 }
 
 QRect TextShape::bounds(const Shape &shape)

@@ -7,6 +7,7 @@
 #include "annotation/shape.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <QRect>
 
 class QPainter;
@@ -19,8 +20,13 @@ int pixel_size(int width);
 QFont font(int width);
 
 // Draws the text with its top-left corner at the shape's p0; `cursor` adds the
-// text cursor after the last character.
-void draw(QPainter &painter, const Shape &shape, const QColor &color, bool cursor);
+// text cursor after the last character. With `grow`, the glyphs are drawn as
+// their outlines, reaching that many pixels further on every side.
+void draw(QPainter &painter, const Shape &shape, const QColor &color, bool cursor,
+          double grow = 0.0);
+
+// The outlines of the glyphs and of the cursor, where `draw` puts them.
+QPainterPath outline(const Shape &shape, bool cursor);
 
 // Pixels the text and its cursor can touch.
 QRect bounds(const Shape &shape);

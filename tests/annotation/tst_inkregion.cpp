@@ -40,6 +40,11 @@ void drag_with(Fixture &f, const QString &tool, bool finish)
     drag_to(f.canvas, {320, 220});
     if (finish)
         release(f.canvas, {320, 220});
+    if (tool == TOOL_TEXT) {
+        QTest::keyClicks(&f.canvas, QStringLiteral("Hallo"));
+        if (finish)
+            QTest::keyClick(&f.canvas, Qt::Key_Escape);
+    }
 }
 
 } // namespace
@@ -103,6 +108,12 @@ void TestInkRegion::opaque_ink_covers_its_region_data()
     QTest::newRow("ellipse") << "circle" << true;
     QTest::newRow("arrow") << "arrow" << true;
     QTest::newRow("laser trail") << "laser" << false;
+    QTest::newRow("highlighter being drawn") << "highlighter" << false;
+    QTest::newRow("highlighter") << "highlighter" << true;
+    QTest::newRow("straight line being drawn") << "line" << false;
+    QTest::newRow("straight line") << "line" << true;
+    QTest::newRow("text being typed") << "text" << false;
+    QTest::newRow("text") << "text" << true;
 }
 
 // Every pixel of the reported region is wholly covered by opaque ink, so none
