@@ -113,6 +113,18 @@ wait_until 5 grep -qx 'press 450 400' "$WORK/below.log" ||
     fail "a click-through click did not reach the window below"
 [ "$(presses)" = 1 ] || fail "presses of drawing mode reached the window below"
 
+# --- The blackboard fills the whole window, the shape included; without it
+# the window is shaped again and click-through mode is back.
+xdotool key --clearmodifiers ctrl+alt+b
+wait_until 5 not_shaped || fail "the overlay stayed shaped with the blackboard"
+wait_for_pixel board 640 500 30,30,30 450 400 30,30,30
+xdotool key --clearmodifiers ctrl+alt+b
+wait_until 5 shaped || fail "the overlay is not shaped after the blackboard"
+wait_for_pixel no_board 640 500 "$BLUE"
+xdotool mousemove 460 400 click 1
+wait_until 5 grep -qx 'press 460 400' "$WORK/below.log" ||
+    fail "click-through did not come back after the blackboard"
+
 # --- Fading switched on: the rectangle, older than its hold time and its fade,
 # vanishes with its shape.
 xdotool key --clearmodifiers ctrl+alt+v
