@@ -45,7 +45,7 @@ bool printable(const QString &text)
 // The tools whose strokes follow a pen's pressure.
 bool takes_pressure(const QString &tool)
 {
-    return tool == TOOL_FREEHAND;
+    return tool == TOOL_FREEHAND || tool == TOOL_HIGHLIGHTER;
 }
 
 bool env_flag(const char *name)
@@ -477,7 +477,9 @@ CanvasScene Canvas::_scene() const
             fade_enabled,
             click_through,
             rect(),
-            freehand_widths.isEmpty() ? 0.0 : current_width * PRESSURE_WIDTH_HIGH};
+            freehand_widths.isEmpty()
+                ? 0.0
+                : ShapePainter::pen_width(current_tool, current_width) * PRESSURE_WIDTH_HIGH};
 }
 
 // Asks for the area that input changed, so that ink shows in the same turn

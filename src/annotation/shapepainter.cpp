@@ -113,6 +113,31 @@ void draw_pressure_segments(QPainter &painter, const Shape &shape, const QColor 
     }
 }
 
+// The area of a stroke of varying width as one path: a capsule a segment,
+// each `factor` times the mean pen width of its ends. The capsules all turn
+// the same way, so filled by winding they cover each pixel once however much
+// they overlap. Segments wholly outside `visible` (when not null) are left out.
+QPainterPath pressure_band(const Shape &shape, double factor, double grow, const QRect &visible)
+{
+    const QPointF *p = shape.points.constData();
+    const float *w = shape.widths.constData();
+    const SegmentCulling culling(visible, ShapePainter::widest_pen(shape));
+    QPainterPathStroker stroker;
+    stroker.setCapStyle(Qt::RoundCap);
+    QPainterPath band;
+    for (int i = 0; i < shape.points.size(); ++i) {
+        const QPointF from = p[i == 0 ? 0 : i - 1];
+        if (i > 0 && !culling.keeps_all() && culling.misses(from, p[i]))
+            continue;
+        stroker.setWidth(factor * (w[i == 0 ? 0 : i - 1] + w[i]) / 2.0 + 2.0 * grow);
+        QPainterPath segment(from);
+        segment.lineTo(i == 0 ? from + QPointF(0.01, 0.0) : p[i]);
+        band.addPath(stroker.createStroke(segment));
+    }
+    band.setFillRule(Qt::WindingFill);
+    return band;
+}
+
 double distance_to_segment(const QPointF &point, const QPointF &a, const QPointF &b)
 {
     const QPointF ab = b - a;
@@ -235,6 +260,10 @@ void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opac
         const double band_opacity = grow > 0.0 ? opacity : opacity * HIGHLIGHTER_OPACITY;
         const QColor ink = with_opacity(shape.color, band_opacity);
         const int band = pen_width(shape.type, shape.width);
+        if (has_pressure(shape)) {
+            painter.fillPath(pressure_band(shape, HIGHLIGHTER_WIDTH_FACTOR, grow, visible), ink);
+            return;
+        }
         if (shape.points.size() == 1) {
             draw_dot(painter, shape.points.first(), ink, band, grow);
             return;
@@ -341,7 +370,8 @@ double ShapePainter::widest_pen(const Shape &shape)
 {
     if (!has_pressure(shape))
         return pen_width(shape.type, shape.width);
-    return *std::max_element(shape.widths.cbegin(), shape.widths.cend());
+    const double factor = shape.type == TOOL_HIGHLIGHTER ? HIGHLIGHTER_WIDTH_FACTOR : 1;
+    return factor * *std::max_element(shape.widths.cbegin(), shape.widths.cend());
 }
 
 double ShapePainter::stroke_reach(double width)

@@ -61,6 +61,9 @@ private slots:
     void width_follows_pressure_data();
     void width_follows_pressure();
     void width_changes_along_a_stroke();
+    void highlighter_follows_pressure_data();
+    void highlighter_follows_pressure();
+    void pressure_strokes_repaint_as_whole_paints_data();
     void pressure_strokes_repaint_as_whole_paints();
     void erasing_and_undo_repaint_as_whole_paints_data();
     void erasing_and_undo_repaint_as_whole_paints();
@@ -117,11 +120,54 @@ void TestCanvasPen::width_changes_along_a_stroke()
     QCOMPARE(ink_thickness(f.paint(), 330), firm);
 }
 
+void TestCanvasPen::highlighter_follows_pressure_data()
+{
+    QTest::addColumn<double>("pressure");
+    QTest::addColumn<int>("thickness");
+    QTest::newRow("firmest touch: six times the line width") << 1.0 << 30;
+    QTest::newRow("no pressure: four thirds of it") << 0.0 << 7;
+}
+
+// A pen's highlighter band is four times its pen's width, and one stroke that
+// crosses itself is no darker at the crossing.
+void TestCanvasPen::highlighter_follows_pressure()
+{
+    QFETCH(double, pressure);
+    QFETCH(int, thickness);
+    Fixture f;
+    f.canvas.current_tool = TOOL_HIGHLIGHTER;
+    f.canvas.current_width = 5;
+    const QPointF path[] = {{50, 150}, {200, 150}, {350, 150}, {350, 250}, {200, 250}, {200, 50}};
+    pen(f.canvas, QEvent::TabletPress, path[0], pressure);
+    for (const QPointF &p : path)
+        pen(f.canvas, QEvent::TabletMove, p, pressure);
+    pen(f.canvas, QEvent::TabletRelease, path[5], pressure);
+    QCOMPARE(f.canvas.shapes.size(), 1);
+    QVERIFY(has_pressure(f.canvas.shapes.first()));
+    f.canvas.click_through = true; // no backdrop
+    const QImage image = f.paint();
+    int band = 0;
+    for (int y = 0; y < image.height(); ++y)
+        band += qAlpha(image.pixel(120, y)) > 0;
+    QVERIFY2(qAbs(band - thickness) <= 2, qPrintable(QString::number(band)));
+    QCOMPARE(qAlpha(image.pixel(200, 150)), qAlpha(image.pixel(120, 150))); // the crossing
+    QVERIFY(qAlpha(image.pixel(120, 150)) < 128);                           // translucent
+}
+
 // The repaint areas take the widest pen of a stroke, drawn and fading.
+void TestCanvasPen::pressure_strokes_repaint_as_whole_paints_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("freehand") << QString(TOOL_FREEHAND);
+    QTest::newRow("highlighter") << QString(TOOL_HIGHLIGHTER);
+}
+
 void TestCanvasPen::pressure_strokes_repaint_as_whole_paints()
 {
+    QFETCH(QString, tool);
     Twin t(23);
-    t.set([](Canvas &c) {
+    t.set([tool](Canvas &c) {
+        c.current_tool = tool;
         c.current_width = 20;
         c.fade_seconds = 0.3;
     });
