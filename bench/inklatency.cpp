@@ -15,6 +15,13 @@
 // Prints: median, 90th percentile and worst in milliseconds, the number of
 // motions timed, how many never showed within half a second, and the rate in
 // motions a second that the stream reached (0 for single motions).
+//   inklatency --type X Y CHARACTERS [SEED]
+// Typing instead: clicks at (X, Y), where the text tool starts a text, and
+// types "m" CHARACTERS times, each key once the last has shown, at a random
+// phase of a 16 ms frame as above; times from each key (pressed, released and
+// synced) until a pixel changes in the strip just right of the ink typed so
+// far, where the new glyph and the cursor after it appear. Prints the same
+// fields (the rate 0).
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -82,6 +89,42 @@ struct Display
     }
 
     uint32_t pixel(int x, int y) { return row(x, x, y).front(); }
+
+    // The pixels of a rectangle, row after row.
+    std::vector<uint32_t> area(int left, int top, int width, int height)
+    {
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
+        auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(left),
+                                    int16_t(top), uint16_t(width), uint16_t(height), ~0u);
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> reply(
+            xcb_get_image_reply(connection, cookie, nullptr), &free);
+        if (reply)
+            std::memcpy(
+                pixels.data(), xcb_get_image_data(reply.get()),
+                std::min(pixels.size() * 4, size_t(xcb_get_image_data_length(reply.get()))));
+        for (uint32_t &p : pixels)
+            p &= 0xffffff;
+        return pixels;
+    }
+
+    // The key code that types `keysym` without modifiers; 0 when none does.
+    uint8_t keycode(uint32_t keysym)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(connection);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> reply(
+            xcb_get_keyboard_mapping_reply(
+                connection,
+                xcb_get_keyboard_mapping(connection, setup->min_keycode, uint8_t(count)), nullptr),
+            &free);
+        if (!reply)
+            return 0;
+        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(reply.get());
+        for (int i = 0; i < count; ++i)
+            if (keysyms[i * reply->keysyms_per_keycode] == keysym)
+                return uint8_t(setup->min_keycode + i);
+        return 0;
+    }
 };
 
 double ms_since(Clock::time_point start)
@@ -243,11 +286,106 @@ Result stream(Display &display, const Path &path, int motions, double rate, bool
     return result;
 }
 
+// The band of the screen a line of text typed at the probe's point lies in:
+// from a little above the point to below the 24-pixel font's descenders.
+constexpr int TEXT_ABOVE = 4;
+constexpr int TEXT_HEIGHT = 40;
+// The strip read after each key: a glyph of the font and the cursor after it.
+constexpr int GLYPH_STRIP = 32;
+
+// The column right of the rightmost pixel in the band that differs from the
+// backdrop; `left` when none does.
+int ink_end(Display &display, int left, int top, int width, uint32_t backdrop)
+{
+    const std::vector<uint32_t> band = display.area(left, top, width, TEXT_HEIGHT);
+    int end = left;
+    for (int y = 0; y < TEXT_HEIGHT; ++y)
+        for (int x = width - 1; x >= end - left; --x)
+            if (band[size_t(y * width + x)] != backdrop) {
+                end = left + x + 1;
+                break;
+            }
+    return end;
+}
+
+Result typed_keys(Display &display, Point at, int characters, unsigned seed)
+{
+    Result result;
+    const uint8_t key = display.keycode('m');
+    if (key == 0) {
+        std::fprintf(stderr, "inklatency: no key types \"m\"\n");
+        result.lost = characters;
+        return result;
+    }
+    const int top = at.y - TEXT_ABOVE;
+    const int left = at.x - TEXT_ABOVE;
+    const int width = characters * 24 + 2 * GLYPH_STRIP;
+    const uint32_t backdrop = display.pixel(left, top);
+
+    display.fake(XCB_MOTION_NOTIFY, 0, at.x, at.y);
+    display.fake(XCB_BUTTON_PRESS, 1);
+    display.fake(XCB_BUTTON_RELEASE, 1);
+    display.sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> phase(0.0, 16.0);
+    for (int i = 0; i < characters; ++i) {
+        std::this_thread::sleep_for(
+            std::chrono::duration<double, std::milli>(40.0 + phase(random)));
+        // Right of the cursor, which the new glyph's pixels pass and which
+        // nothing else on the line changes.
+        const int strip = ink_end(display, left, top, width, backdrop);
+        const std::vector<uint32_t> before = display.area(strip, top, GLYPH_STRIP, TEXT_HEIGHT);
+        display.fake(XCB_KEY_PRESS, key);
+        display.fake(XCB_KEY_RELEASE, key);
+        display.sync();
+        const auto sent = Clock::now();
+        double latency = -1.0;
+        while (ms_since(sent) < TIMEOUT_MS) {
+            if (display.area(strip, top, GLYPH_STRIP, TEXT_HEIGHT) != before) {
+                latency = ms_since(sent);
+                break;
+            }
+        }
+        if (latency < 0)
+            ++result.lost;
+        else
+            result.latencies.push_back(latency);
+    }
+    return result;
+}
+
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: inklatency [--rate HZ [--send-only]] X Y WIDTH HEIGHT MOTIONS [SEED]\n");
+                 "usage: inklatency [--rate HZ [--send-only]] X Y WIDTH HEIGHT MOTIONS [SEED]\n"
+                 "       inklatency --type X Y CHARACTERS [SEED]\n");
     return 2;
+}
+
+int print(const Result &result)
+{
+    std::vector<double> latencies = result.latencies;
+    if (latencies.empty()) {
+        std::printf("- - - 0 %d %.1f\n", result.lost, result.rate);
+        return 1;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    auto at = [&](double q) { return latencies[size_t(q * double(latencies.size() - 1) + 0.5)]; };
+    std::printf("%.2f %.2f %.2f %zu %d %.1f\n", at(0.5), at(0.9), latencies.back(),
+                latencies.size(), result.lost, result.rate);
+    return 0;
+}
+
+Display connect()
+{
+    int screen_number = 0;
+    Display display{xcb_connect(nullptr, &screen_number), 0};
+    if (xcb_connection_has_error(display.connection))
+        return display;
+    display.root = xcb_setup_roots_iterator(xcb_get_setup(display.connection)).data->root;
+    return display;
 }
 
 } // namespace
@@ -256,6 +394,7 @@ int main(int argc, char **argv)
 {
     double rate = 0.0;
     bool send_only = false;
+    bool type = false;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -263,8 +402,24 @@ int main(int argc, char **argv)
             rate = std::atof(argv[++i]);
         else if (arg == "--send-only")
             send_only = true;
+        else if (arg == "--type")
+            type = true;
         else
             args.push_back(arg);
+    }
+    if (type) {
+        if (args.size() < 3 || rate > 0.0 || send_only)
+            return usage();
+        Display display = connect();
+        if (xcb_connection_has_error(display.connection)) {
+            std::fprintf(stderr, "inklatency: no X display\n");
+            return 1;
+        }
+        const Result result =
+            typed_keys(display, {std::stoi(args[0]), std::stoi(args[1])}, std::stoi(args[2]),
+                       args.size() > 3 ? unsigned(std::stoul(args[3])) : 1u);
+        xcb_disconnect(display.connection);
+        return print(result);
     }
     if (args.size() < 5 || (send_only && rate <= 0.0))
         return usage();
@@ -273,13 +428,11 @@ int main(int argc, char **argv)
     const int motions = std::stoi(args[4]);
     const unsigned seed = args.size() > 5 ? unsigned(std::stoul(args[5])) : 1u;
 
-    int screen_number = 0;
-    Display display{xcb_connect(nullptr, &screen_number), 0};
+    Display display = connect();
     if (xcb_connection_has_error(display.connection)) {
         std::fprintf(stderr, "inklatency: no X display\n");
         return 1;
     }
-    display.root = xcb_setup_roots_iterator(xcb_get_setup(display.connection)).data->root;
 
     const Point start = path.at(0);
     display.fake(XCB_MOTION_NOTIFY, 0, start.x, start.y);
@@ -297,14 +450,5 @@ int main(int argc, char **argv)
         std::printf("%d %.1f\n", motions, result.rate);
         return 0;
     }
-    std::vector<double> latencies = result.latencies;
-    if (latencies.empty()) {
-        std::printf("- - - 0 %d %.1f\n", result.lost, result.rate);
-        return 1;
-    }
-    std::sort(latencies.begin(), latencies.end());
-    auto at = [&](double q) { return latencies[size_t(q * double(latencies.size() - 1) + 0.5)]; };
-    std::printf("%.2f %.2f %.2f %zu %d %.1f\n", at(0.5), at(0.9), latencies.back(),
-                latencies.size(), result.lost, result.rate);
-    return 0;
+    return print(result);
 }

@@ -14,9 +14,12 @@
 # latency of each motion of a drag at 125, 250 or 500 motions a second, for
 # 2 s. Prints median, 90th percentile and worst in milliseconds, the number of
 # motions timed and of those never seen, and the rate the stream reached.
+# typing: the latency of 40 characters typed with the text tool, from each
+# key to its glyph on screen (see inklatency.cpp), fading off; prints the same.
 # wakeups_holding (fading on, a shape holding), wakeups_still (fading off) and
-# wakeups_board (fading off, the blackboard shown): the idle program for the
-# measured time. Prints wake-ups a second (voluntary
+# wakeups_board (fading off, the blackboard shown), wakeups_typing (fading
+# off, a text being typed, its cursor shown) and wakeups_text (fading off, a
+# typed text finished with Escape): the idle program for the measured time. Prints wake-ups a second (voluntary
 # context switches of all its threads), and CPU in % of a core of the program
 # and of the X server.
 # MODE: incremental, whole (every request repaints the whole canvas), shaped
@@ -86,6 +89,9 @@ wakeups_holding) printf '[General]\ntool=freehand\nfade=15\n' >"$WORK/app/Vellim
 ink_highlighter | ink_line)
     printf '[General]\ntool=%s\nfade_enabled=false\n' "${SCENARIO#ink_}" >"$WORK/app/Vellimark_einstellungen.ini"
     ;;
+typing | wakeups_typing | wakeups_text)
+    printf '[General]\ntool=text\nfade_enabled=false\n' >"$WORK/app/Vellimark_einstellungen.ini"
+    ;;
 ink* | stream* | wakeups_still | wakeups_board)
     printf '[General]\ntool=freehand\nfade_enabled=false\n' >"$WORK/app/Vellimark_einstellungen.ini"
     ;;
@@ -112,6 +118,10 @@ stream*)
     "$INKLATENCY" --rate "$rate" 100 200 $((WIDTH - 300)) $((HEIGHT - 400)) $((2 * rate))
     exit
     ;;
+typing)
+    "$INKLATENCY" --type 100 300 40
+    exit
+    ;;
 picture)
     drag 200 300 $((WIDTH - 200)) $((HEIGHT - 200))
     QT_XCB_GL_INTEGRATION=none "$PICTURE_BENCH" "$WIDTH" "$HEIGHT" 10
@@ -120,6 +130,17 @@ picture)
 wakeups_*)
     [ "$SCENARIO" = wakeups_holding ] && drag 200 300 400 340 && sleep 1
     [ "$SCENARIO" = wakeups_board ] && xdotool key ctrl+alt+b && sleep 1
+    if [ "$SCENARIO" = wakeups_typing ] || [ "$SCENARIO" = wakeups_text ]; then
+        xdotool mousemove 200 300 click 1
+        sleep 0.3
+        xdotool type --delay 20 'Hallo Welt'
+        [ "$SCENARIO" = wakeups_text ] && xdotool key Escape
+        sleep 1
+        shot text
+        red=$(/usr/bin/convert "$WORK/text.png" -crop 300x60+190+290 +repage -fill black \
+            +opaque '#ff3b30' -fill white -opaque '#ff3b30' -format '%[fx:int(mean*w*h+.5)]' info:)
+        [ "$red" -ge 80 ] || fail "no text on screen ($red red pixels)"
+    fi
     app_before=$(cpu_seconds "$APP_PID")
     x_before=$(cpu_seconds "$XSERVER_PID")
     switches=$(wakeups "$APP_PID")

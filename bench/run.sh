@@ -2,7 +2,8 @@
 # Measures the canvas's painting: first the cost of paints into an image, then
 # the whole program for 10 s under a virtual X server with a compositor, with
 # repaints of only what changed against forced whole-canvas repaints, drags at
-# a mouse's rates, the latency of ink and the idle program beside gromit-mpx.
+# a mouse's rates, the latency of ink and of typing, and the idle program
+# beside gromit-mpx.
 #   bash bench/run.sh [BUILD_DIR [SECTION...]]
 # SECTION: paint, program, drag, shaped, latency, stream, idle or picture; all
 # when none is given.
@@ -139,6 +140,14 @@ for scenario in ink_highlighter ink_line; do
         echo "1920x1080 ${scenario#ink_}: measurement failed"
     fi
 done
+# A character typed with the text tool, from its key to its glyph on screen.
+if result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" 1920 1080 typing incremental); then
+    read -r median p90 worst count lost _ <<<"$result"
+    printf '%-9s %-11s %-10s %6s / %6s / %6s ms (%s characters, %s not seen)\n' 1920x1080 \
+        typing "$(program_name incremental)" "$median" "$p90" "$worst" "$count" "$lost"
+else
+    echo "1920x1080 typing: measurement failed"
+fi
 fi
 
 if wanted stream; then
@@ -177,14 +186,16 @@ for scenario in wakeups_holding wakeups_still; do
             "$scenario" "$(program_name $mode)" "$rate" "$app_cpu" "$x_cpu"
     done
 done
-# The peer has no board.
-if result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" 1920 1080 wakeups_board incremental); then
-    read -r rate app_cpu x_cpu <<<"$result"
-    printf '1920x1080 %-15s %-10s %6s wake-ups/s, CPU program %s %%, X server %s %%\n' \
-        wakeups_board vellimark "$rate" "$app_cpu" "$x_cpu"
-else
-    echo "wakeups_board vellimark: measurement failed"
-fi
+# The peer has no board and no text tool.
+for scenario in wakeups_board wakeups_typing wakeups_text; do
+    if result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" 1920 1080 $scenario incremental); then
+        read -r rate app_cpu x_cpu <<<"$result"
+        printf '1920x1080 %-15s %-10s %6s wake-ups/s, CPU program %s %%, X server %s %%\n' \
+            $scenario vellimark "$rate" "$app_cpu" "$x_cpu"
+    else
+        echo "$scenario vellimark: measurement failed"
+    fi
+done
 fi
 
 if wanted picture; then
