@@ -74,6 +74,10 @@ QString tool_label(Tool tool)
         if (look.tool == tool)
             return QString::fromUtf8(look.tooltip);
     }
+    for (const MenuOnlyTool &extra : MENU_ONLY_TOOLS) {
+        if (extra.tool == tool)
+            return QString::fromUtf8(extra.label);
+    }
     return tool_name(tool);
 }
 

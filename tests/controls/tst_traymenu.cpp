@@ -85,6 +85,9 @@ void TestTrayMenu::entries_emit_their_action_data()
     }
     QTest::newRow("German tool names") << "Rechteck"
                                        << "select_tool(QString) rect";
+    QTest::newRow("German names of the tools without a button")
+        << "Textmarker"
+        << "select_tool(QString) highlighter";
     QTest::newRow("undo") << "Rückgängig"
                           << "undo() ";
     QTest::newRow("redo") << "Wiederherstellen"
