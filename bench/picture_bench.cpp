@@ -70,8 +70,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     std::ostringstream out;
-    PictureTaker taker(read_back ? PictureTaker::Capture(&read_x11_screen)
-                                 : PictureTaker::Capture([&] { return canvas.picture(); }),
+    PictureTaker taker(read_back ? PictureTaker::Snapshot([] { return &read_x11_screen; })
+                                 : PictureTaker::Snapshot([&] { return canvas.picture_drawing(); }),
                        read_back ? PictureTaker::Source::Screen : PictureTaker::Source::Canvas,
                        out);
     taker.folder = [&] { return folder.path(); };

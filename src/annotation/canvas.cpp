@@ -669,22 +669,31 @@ QColor Canvas::_backdrop() const
 
 QImage Canvas::picture() const
 {
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(board_color(board));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double now = clock();
-    for (const Shape &shape : shapes) {
-        if (const std::optional<double> opacity =
-                fade_opacity(shape, now, fade_enabled, fade_seconds))
-            ShapePainter::draw_shape(painter, shape, *opacity);
-    }
-    if (live_shape)
-        ShapePainter::draw_shape(painter, *live_shape, 1.0);
-    if (_stroke_visible())
-        ShapePainter::draw_shape(painter, _stroke(), 1.0);
-    ShapePainter::draw_laser(painter, laser_trail, now, current_color, current_width);
-    return image;
+    return picture_drawing()();
+}
+
+std::function<QImage()> Canvas::picture_drawing() const
+{
+    const std::optional<Shape> stroke =
+        _stroke_visible() ? std::optional<Shape>(_stroke()) : std::nullopt;
+    return [shapes = shapes, live = live_shape, stroke, trail = laser_trail, now = clock(),
+            color = current_color, width = current_width, fade = fade_enabled,
+            seconds = fade_seconds, backdrop = board_color(board), area = size()] {
+        QImage image(area, QImage::Format_ARGB32_Premultiplied);
+        image.fill(backdrop);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const Shape &shape : shapes) {
+            if (const std::optional<double> opacity = fade_opacity(shape, now, fade, seconds))
+                ShapePainter::draw_shape(painter, shape, *opacity);
+        }
+        if (live)
+            ShapePainter::draw_shape(painter, *live, 1.0);
+        if (stroke)
+            ShapePainter::draw_shape(painter, *stroke, 1.0);
+        ShapePainter::draw_laser(painter, trail, now, color, width);
+        return image;
+    };
 }
 
 Shape Canvas::_stroke() const

@@ -121,6 +121,9 @@ public:
     // board or a clear backdrop, the shapes at their present opacity, the
     // shape and stroke being drawn and the laser trail.
     QImage picture() const;
+    // The same picture of this moment, to be drawn later on any thread: it
+    // holds copies of what it draws.
+    std::function<QImage()> picture_drawing() const;
 
     // Asks for a repaint of the whole canvas or of a region, also where views
     // show parts of it on other outputs; writers of the fields above call it.

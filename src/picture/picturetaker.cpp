@@ -21,10 +21,10 @@ const QString NOT_READ = QStringLiteral("der Bildschirm ließ sich nicht lesen")
 
 } // namespace
 
-PictureTaker::PictureTaker(Capture capture, Source source, std::ostream &out, QObject *parent)
+PictureTaker::PictureTaker(Snapshot snapshot, Source source, std::ostream &out, QObject *parent)
     : QObject(parent)
     , folder(&picture_folder)
-    , _capture(std::move(capture))
+    , _snapshot(std::move(snapshot))
     , _source(source)
     , _desktop_notice_due(source == Source::Canvas)
     , _out(out)
@@ -61,20 +61,15 @@ void PictureTaker::copy()
 
 void PictureTaker::_take(std::function<void(PictureWorker *, const QImage &)> use)
 {
-    PictureWorker *worker = _worker;
-    if (_source == Source::Screen) {
-        const Capture capture = _capture;
-        QMetaObject::invokeMethod(worker, [=] { use(worker, capture()); });
-        return;
-    }
     if (_desktop_notice_due) {
         _desktop_notice_due = false;
         print_line(_out, QStringLiteral("Hinweis: Auf diesem Desktop darf das Programm den "
                                         "Bildschirm nicht lesen – das Bild zeigt nur die "
                                         "Zeichnungen, ohne den Desktop dahinter."));
     }
-    const QImage image = _capture();
-    QMetaObject::invokeMethod(worker, [=] { use(worker, image); });
+    PictureWorker *worker = _worker;
+    const Capture capture = _snapshot();
+    QMetaObject::invokeMethod(worker, [=] { use(worker, capture()); });
 }
 
 void PictureTaker::_report_saved(quint64 request, const QString &path)

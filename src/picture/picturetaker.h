@@ -10,9 +10,9 @@
 
 class PictureWorker;
 
-// Saves and copies what the screen shows. Reading the screen back, encoding
-// and writing are left to a thread of its own, so that the event loop goes
-// on at once; a picture drawn from the canvas is drawn on the GUI thread.
+// Saves and copies what the screen shows. Reading the screen back or drawing
+// the canvas's picture, encoding and writing are left to a thread of its own,
+// so that the event loop goes on at once.
 // Says on `out` where each picture went or why it was not saved; a failed
 // save changes nothing else.
 class PictureTaker : public QObject
@@ -20,17 +20,21 @@ class PictureTaker : public QObject
     Q_OBJECT
 
 public:
+    // Gives the picture, on the picture thread.
     using Capture = std::function<QImage()>;
+    // Called on the GUI thread when a picture is asked for: the capture of
+    // that moment.
+    using Snapshot = std::function<Capture()>;
 
     enum class Source
     {
-        // Read back from the screen, the desktop included; safe on any thread.
+        // Read back from the screen, the desktop included.
         Screen,
-        // The canvas alone, drawn on the GUI thread; the first picture says so.
+        // The canvas alone; the first picture says so.
         Canvas
     };
 
-    PictureTaker(Capture capture, Source source, std::ostream &out, QObject *parent = nullptr);
+    PictureTaker(Snapshot snapshot, Source source, std::ostream &out, QObject *parent = nullptr);
     // Waits for the pictures under way to be written.
     ~PictureTaker() override;
 
@@ -57,7 +61,7 @@ private:
     void _report_not_saved(quint64 request, const QString &folder, const QString &reason);
     void _offer(const QByteArray &png, const QImage &image);
 
-    const Capture _capture;
+    const Snapshot _snapshot;
     const Source _source;
     bool _desktop_notice_due;
     std::ostream &_out;

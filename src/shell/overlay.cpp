@@ -47,10 +47,10 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     toolbar->installEventFilter(this);
     position_toolbar();
     if (auto read_screen = desktop->screen_reader())
-        pictures =
-            new PictureTaker(std::move(read_screen), PictureTaker::Source::Screen, std::cout, this);
+        pictures = new PictureTaker([read_screen] { return PictureTaker::Capture(read_screen); },
+                                    PictureTaker::Source::Screen, std::cout, this);
     else
-        pictures = new PictureTaker([this] { return canvas->picture(); },
+        pictures = new PictureTaker([this] { return canvas->picture_drawing(); },
                                     PictureTaker::Source::Canvas, std::cout, this);
     connect_actions(actions, *this);
     connect(canvas, &Canvas::typing_changed, this, [this](bool typing) {

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QtTest>
 
+#include <atomic>
+
 #include <sstream>
 
 namespace {
@@ -29,7 +31,7 @@ struct Taker
     PictureTaker taker;
 
     explicit Taker(PictureTaker::Source source = PictureTaker::Source::Screen)
-        : taker(red_picture, source, out)
+        : taker([] { return PictureTaker::Capture(red_picture); }, source, out)
     {
         taker.now = [] { return TAKEN; };
         taker.folder = [this] { return root.filePath("Bilder/Vellimark"); };
@@ -47,6 +49,7 @@ private slots:
     void failed_save_says_why_and_goes_on();
     void copy_offers_png_on_the_clipboard();
     void missing_desktop_is_noted_once();
+    void pictures_are_drawn_beside_the_event_loop();
 };
 
 void TestPictureTaker::save_writes_the_picture_and_names_it()
@@ -117,6 +120,30 @@ void TestPictureTaker::missing_desktop_is_noted_once()
     QVERIFY2(lines.at(0).startsWith("Hinweis: Auf diesem Desktop darf das Programm den Bildschirm "
                                     "nicht lesen"),
              qPrintable(lines.at(0)));
+}
+
+// The snapshot is taken when the picture is asked for; drawing it is left to
+// the picture thread, whichever the source.
+void TestPictureTaker::pictures_are_drawn_beside_the_event_loop()
+{
+    std::ostringstream out;
+    QThread *snapshot_thread = nullptr;
+    std::atomic<QThread *> drawing_thread{nullptr};
+    PictureTaker taker(
+        [&] {
+            snapshot_thread = QThread::currentThread();
+            return PictureTaker::Capture([&] {
+                drawing_thread = QThread::currentThread();
+                return red_picture();
+            });
+        },
+        PictureTaker::Source::Canvas, out);
+    QSignalSpy copied(&taker, &PictureTaker::copied);
+    taker.copy();
+    QCOMPARE(snapshot_thread, QThread::currentThread());
+    QTRY_COMPARE(copied.size(), 1);
+    QVERIFY(drawing_thread.load() != nullptr);
+    QVERIFY(drawing_thread.load() != QThread::currentThread());
 }
 
 QTEST_MAIN(TestPictureTaker)
