@@ -6,6 +6,7 @@
 # tool, switches fading off and quits with exit code 0. On Wayland the item
 # registers just the same.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/sni.sh"
 
 # no_tray_output: nothing on standard output, and no word of a tray on standard error.
 no_tray_output()
@@ -13,37 +14,6 @@ no_tray_output()
     [ ! -s "$WORK/app/stdout" ] || fail "the program printed: $(cat "$WORK/app/stdout")"
     ! grep -i 'tray' "$WORK/app/stderr" || fail "the program spoke of the tray on standard error"
 }
-
-# layout: the menu's entries as the panel gets them, after telling the menu it opens.
-layout()
-{
-    gdbus call --session --dest "$ITEM" --object-path "$MENU" \
-        --method com.canonical.dbusmenu.AboutToShow -- 0 >/dev/null
-    gdbus call --session --dest "$ITEM" --object-path "$MENU" \
-        --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]'
-}
-
-# entry LABEL: the properties of the entry with this label, with its id first.
-entry()
-{
-    layout | grep -o "<([0-9]*, {[^}]*'label': <'$1'>[^}]*}" || fail "no menu entry '$1': $(layout)"
-}
-
-# click LABEL: a click on the entry, as the panel reports it.
-click_entry()
-{
-    local id
-    id=$(entry "$1" | sed 's/^<(\([0-9]*\),.*/\1/')
-    gdbus call --session --dest "$ITEM" --object-path "$MENU" \
-        --method com.canonical.dbusmenu.Event -- "$id" clicked '<0>' 0 >/dev/null ||
-        fail "the click on '$1' was refused"
-}
-
-_second_item() { [ "$(grep -c '^item ' "$WORK/watcher.out")" = 2 ]; }
-
-# ticked LABEL STATE: the entry's tick is STATE (0 or 1).
-_ticked() { entry "$1" | grep -q "'toggle-state': <$2>"; }
-expect_ticked() { _ticked "$1" "$2" || fail "'$1' shows $(entry "$1") instead of tick $2"; }
 
 start_x 1280 800
 start_compositor
@@ -58,15 +28,10 @@ wait_exit 10
 no_tray_output
 
 # --- A panel's watcher on the bus: the item registers with its menu.
-"$E2E_TOOLS/sniwatcher" >"$WORK/watcher.out" 2>&1 &
-PIDS+=($!)
-wait_until 10 grep -qx ready "$WORK/watcher.out" || fail "the watcher did not start: $(cat "$WORK/watcher.out")"
+start_watcher "$E2E_TOOLS/sniwatcher"
 start_app
-wait_until 10 grep -q '^item ' "$WORK/watcher.out" || fail "no item registered with the watcher"
-ITEM=$(sed -n 's/^item //p' "$WORK/watcher.out" | head -n 1)
-busctl --user get-property "$ITEM" /StatusNotifierItem org.kde.StatusNotifierItem Menu >"$WORK/menu" ||
-    fail "the item has no menu"
-MENU=$(sed -n 's/^o "\(.*\)"$/\1/p' "$WORK/menu")
+wait_for_items 1
+take_item 1
 
 # The ticks show the switches as they are when the menu opens.
 expect_ticked Klick-durch-Modus 0
@@ -92,9 +57,8 @@ PIDS+=($!)
 wait_until 10 test -S "$XDG_RUNTIME_DIR/wayland-e2e" || fail "weston did not start"
 launch_app "${NO_X[@]}" WAYLAND_DISPLAY=wayland-e2e
 wait_for_ready
-wait_until 10 _second_item ||
-    fail "no item registered from Wayland: $(cat "$WORK/watcher.out")"
-ITEM=$(sed -n 's/^item //p' "$WORK/watcher.out" | tail -n 1)
+wait_for_items 2
+take_item 2
 click_entry Beenden
 wait_exit 10
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after quitting from the tray menu on Wayland"

@@ -76,7 +76,7 @@ chmod 755 "$WORK"
 mkdir -m 700 "$WORK/run" "$WORK/home"
 mkdir -p "$WORK/app" "$WORK/bin"
 cp "$APP_SOURCE" "$WORK/app/vellimark" # its settings file lies beside it
-for tool in nativewindow; do
+for tool in nativewindow sniwatcher; do
     cp "$E2E_TOOLS/$tool" "$WORK/bin/"
 done
 chown -R "$WL_UID:$WL_GID" "$WORK/run" "$WORK/home" "$WORK/app" "$WORK/bin"

@@ -1,7 +1,9 @@
 # Checks shared by the Wayland compositor tests. Source it after wayland.sh;
 # the program runs over two outputs of 1920x1080 side by side, above a
 # focused full-screen native window on the left (primary) output, with fading
-# off, the rectangle tool and green ink, so that red stays the toolbar's.
+# off, the rectangle tool and green ink, so that red stays the toolbar's, and
+# with a panel's tray watcher on the session bus.
+source "$(dirname "${BASH_SOURCE[0]}")/sni.sh"
 
 GREEN=52,199,89
 RED=255,59,48
@@ -248,6 +250,18 @@ check_text_keyboard()
     wait_until 5 _shot_lacks_green untyped "$area" || fail "undo left the text"
 }
 
+# The tray icon: the item registered with the watcher, which was there before
+# the program; its menu lists the tools, and a click on one chooses it.
+check_tray_menu()
+{
+    SNI_AS=(as_user)
+    wait_for_items 1
+    take_item 1
+    expect_entries Freihand Rechteck Kreis Pfeil Laserpointer
+    click_entry Kreis
+    wait_for_ini tool circle
+}
+
 _toolbar_at_home() { _shot_has_toolbar "$1" && [ "$TOOLBAR_TOP" = 16 ]; }
 
 # All of the above, then the toolbar's close button ends the program with 0.
@@ -260,6 +274,8 @@ run_overlay_checks()
         >"$WORK/bin/xdg-open"
     chmod 755 "$WORK/bin/xdg-open"
     [ -n "${WL_BUS:-}" ] || start_user_bus
+    user_env
+    start_watcher "${USER_ENV[@]}" "$WORK/bin/sniwatcher"
     start_wl_app PATH="$WORK/bin:/usr/bin:/bin"
     check_overlay_on_two_outputs
     check_board_and_picture
@@ -269,6 +285,7 @@ run_overlay_checks()
     # shown it there only after the dialog's last screenshot.
     wait_until 5 _toolbar_at_home home || fail "the toolbar did not come home: top at $TOOLBAR_TOP"
     check_text_keyboard
+    check_tray_menu
     press_at $((TOOLBAR_RIGHT - CLOSE_FROM_RIGHT)) "$BUTTON_Y"
     wait_exit 15 # a sanitizer build checks for leaks as it ends
     [ "$APP_RC" = 0 ] || fail "exit code $APP_RC"
