@@ -257,7 +257,7 @@ check_tray_menu()
     SNI_AS=(as_user)
     wait_for_items 1
     take_item 1
-    expect_entries Freihand Rechteck Kreis Pfeil Laserpointer
+    expect_entries Freihand Rechteck Kreis Pfeil Laserpointer Textmarker Linie Text Tafel "Bild speichern"
     click_entry Kreis
     wait_for_ini tool circle
 }
