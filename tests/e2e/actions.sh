@@ -106,8 +106,7 @@ check_action_effects()
     act_until slot3 color '#34c759'
     drag 100 300 400 450
     drag 700 300 1000 450
-    wait_for_pixel two 850 300 "$GREEN"
-    expect_pixel two 250 300 "$GREEN"
+    wait_for_pixel two 850 300 "$GREEN" 250 300 "$GREEN"
     act undo
     wait_for_pixel undone 850 300 "$DESKTOP"
     expect_pixel undone 250 300 "$GREEN"
