@@ -99,10 +99,26 @@ void X11HotkeyWatcher::run()
         if (regrab_due && std::chrono::steady_clock::now() >= *regrab_due)
             regrab_after_mapping_change();
         xcb_flush(connection);
+        // Waiting for the regrab's replies reads whatever the server sent
+        // meanwhile, key presses included, into xcb's queue, where poll()
+        // does not see them: they are handled before waiting.
+        if (handle_queued_events())
+            continue;
         if (!wait_for_input())
             break;
     }
     refuse_pending_requests();
+}
+
+bool X11HotkeyWatcher::handle_queued_events()
+{
+    bool handled = false;
+    while (xcb_generic_event_t *event = xcb_poll_for_queued_event(connection)) {
+        handle(event);
+        std::free(event);
+        handled = true;
+    }
+    return handled;
 }
 
 bool X11HotkeyWatcher::wait_for_input()
@@ -160,12 +176,18 @@ std::optional<QString> X11HotkeyWatcher::add_hotkey(Hotkey hotkey)
     return hotkeys.back().error;
 }
 
+// Keys that stay where they were keep their grabs all along, so that no press
+// of them goes to the focused window while the others are taken; a change of
+// the lock modifiers changes every grab.
 void X11HotkeyWatcher::regrab_after_mapping_change()
 {
     regrab_due.reset();
-    xcb_ungrab_key(connection, XCB_GRAB_ANY, root, XCB_MOD_MASK_ANY);
-    held.clear();
-    lock_mask = read_lock_mask();
+    const uint16_t locks = read_lock_mask();
+    if (locks != lock_mask) {
+        xcb_ungrab_key(connection, XCB_GRAB_ANY, root, XCB_MOD_MASK_ANY);
+        held.clear();
+        lock_mask = locks;
+    }
     apply(plan(), hotkeys.size());
 }
 

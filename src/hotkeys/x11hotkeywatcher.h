@@ -55,6 +55,8 @@ private:
     void run();
     bool serve_requests();
     void refuse_pending_requests();
+    // Handles the events already read from the connection; says whether there were any.
+    bool handle_queued_events();
     bool wait_for_input();
     void wake();
 

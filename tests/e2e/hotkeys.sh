@@ -43,6 +43,18 @@ expect_probe()
 
 press() { xdotool key "$1" && expect_probe "$2"; }
 
+# _tool_signal LETTER: the probe's line for the tool hotkey of that letter.
+_tool_signal()
+{
+    case $1 in
+    f) echo "select_tool(freehand)" ;;
+    r) echo "select_tool(rect)" ;;
+    k) echo "select_tool(circle)" ;;
+    p) echo "select_tool(arrow)" ;;
+    l) echo "select_tool(laser)" ;;
+    esac
+}
+
 # hold COMBINATION SECONDS: holds the keys down long enough for autorepeat.
 hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
 
@@ -115,6 +127,17 @@ probe_presses()
     press ctrl+alt+z undo
     press ctrl+alt+y redo
     change_mapping setxkbmap us
+
+    # A mapping change that moves none of the keys: the grabs stay in place,
+    # so presses just after it, while the grabber takes the keys again, all
+    # arrive.
+    local round letter
+    for round in $(seq 10); do
+        xmodmap -e "keycode 255 = F$((20 + round))"
+        for letter in f r k p l f r k p l f r k p l; do
+            press "ctrl+alt+$letter" "$(_tool_signal "$letter")"
+        done
+    done
 
     press ctrl+alt+q quit_app
     wait_exit 10
