@@ -166,6 +166,20 @@ struct Result
     double rate = 0.0;
 };
 
+// Polls until `changed` holds, at most TIMEOUT_MS from now: the time it took
+// goes into the result, or the input counts as lost.
+template <typename Changed> void await_change(Result &result, Changed changed)
+{
+    const auto sent = Clock::now();
+    while (ms_since(sent) < TIMEOUT_MS) {
+        if (changed()) {
+            result.latencies.push_back(ms_since(sent));
+            return;
+        }
+    }
+    ++result.lost;
+}
+
 // Each motion once the last has settled, at a random phase of a frame.
 Result single_motions(Display &display, const Path &path, int motions, unsigned seed)
 {
@@ -180,18 +194,7 @@ Result single_motions(Display &display, const Path &path, int motions, unsigned 
         const uint32_t before = display.pixel(mid.x, mid.y);
         display.fake(XCB_MOTION_NOTIFY, 0, to.x, to.y);
         display.sync();
-        const auto sent = Clock::now();
-        double latency = -1.0;
-        while (ms_since(sent) < TIMEOUT_MS) {
-            if (display.pixel(mid.x, mid.y) != before) {
-                latency = ms_since(sent);
-                break;
-            }
-        }
-        if (latency < 0)
-            ++result.lost;
-        else
-            result.latencies.push_back(latency);
+        await_change(result, [&] { return display.pixel(mid.x, mid.y) != before; });
     }
     return result;
 }
@@ -340,18 +343,8 @@ Result typed_keys(Display &display, Point at, int characters, unsigned seed)
         display.fake(XCB_KEY_PRESS, key);
         display.fake(XCB_KEY_RELEASE, key);
         display.sync();
-        const auto sent = Clock::now();
-        double latency = -1.0;
-        while (ms_since(sent) < TIMEOUT_MS) {
-            if (display.area(strip, top, GLYPH_STRIP, TEXT_HEIGHT) != before) {
-                latency = ms_since(sent);
-                break;
-            }
-        }
-        if (latency < 0)
-            ++result.lost;
-        else
-            result.latencies.push_back(latency);
+        await_change(result,
+                     [&] { return display.area(strip, top, GLYPH_STRIP, TEXT_HEIGHT) != before; });
     }
     return result;
 }
