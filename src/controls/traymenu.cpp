@@ -96,11 +96,9 @@ void TrayMenu::_add_entries()
 
 void TrayMenu::_show_state()
 {
-    if (!state)
-        return;
-    const TrayState now = state();
+    const ProgramState::Values &now = _actions.state.now();
     for (QAction *tool : _tools->actions())
         tool->setChecked(tool->data().toString() == now.tool);
     _click_through->setChecked(now.click_through);
-    _fading->setChecked(now.fading);
+    _fading->setChecked(now.fade);
 }

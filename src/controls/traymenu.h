@@ -3,26 +3,14 @@
 // The tray icon's menu.
 
 #include <QMenu>
-#include <QString>
-#include <QVector>
-
-#include <functional>
 
 class Actions;
 class QActionGroup;
 
-// What the menu's ticks show, as the program is when the menu opens.
-struct TrayState
-{
-    QString tool;
-    bool click_through = false;
-    bool fading = false;
-};
-
 // Every tool of the tool table, then the overlay's switches, the setup dialog
 // and quit. Each entry emits its action and knows nothing else of the
-// program; `state`, when set, says which tool and switches to tick each time
-// the menu opens.
+// program; each time the menu opens, its ticks show the tool and switches as
+// the actions' state has them.
 class TrayMenu : public QMenu
 {
     Q_OBJECT
@@ -30,8 +18,6 @@ class TrayMenu : public QMenu
 public:
     explicit TrayMenu(Actions &actions, QWidget *parent = nullptr);
     ~TrayMenu() override;
-
-    std::function<TrayState()> state;
 
 private:
     void _add_tools();

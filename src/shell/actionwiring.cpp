@@ -3,7 +3,6 @@
 #include "actions/actions.h"
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
-#include "controls/traymenu.h"
 #include "picture/picturetaker.h"
 #include "shell/overlay.h"
 
@@ -82,12 +81,4 @@ void connect_actions(Actions &actions, Overlay &overlay)
     QObject::connect(&actions, &Actions::describe_overlay, &overlay, &Overlay::report_input);
     QObject::connect(&overlay, &Overlay::input_changed, &actions, &Actions::overlay_input_changed);
     report_state(actions, overlay);
-}
-
-void connect_tray(TrayMenu &menu, const Overlay &overlay)
-{
-    menu.state = [&overlay] {
-        const Canvas &canvas = *overlay.canvas;
-        return TrayState{canvas.current_tool, overlay.click_through, canvas.fade_enabled};
-    };
 }

@@ -8,8 +8,3 @@ class Overlay;
 // button, as a click would) and the end of the event loop; and keeps the
 // actions' state up to date with the toolbar and the overlay.
 void connect_actions(Actions &actions, Overlay &overlay);
-
-class TrayMenu;
-
-// Lets the tray menu tick the overlay's tool and switches.
-void connect_tray(TrayMenu &menu, const Overlay &overlay);

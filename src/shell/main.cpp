@@ -99,7 +99,6 @@ int main(int argc, char **argv)
     compositor_notice.start();
     instance->serve(actions);
     TrayIcon tray(actions, platform.platform == Platform::X11);
-    connect_tray(tray.menu, overlay);
     // Scripts that drive the program wait for this line: hotkeys and bus actions are in place.
     std::cerr << "Vellimark: bereit" << std::endl;
     return QApplication::exec();

@@ -129,8 +129,10 @@ void TestTrayMenu::ticks_show_the_state_when_opened()
 {
     Actions actions;
     TrayMenu menu(actions);
-    TrayState state{QStringLiteral("circle"), true, false};
-    menu.state = [&state] { return state; };
+    ProgramState::Values state;
+    state.tool = QStringLiteral("circle");
+    state.click_through = true;
+    actions.state.update(state);
     const auto ticked = [&menu] {
         QStringList labels;
         for (QAction *action : menu.actions()) {
@@ -142,7 +144,10 @@ void TestTrayMenu::ticks_show_the_state_when_opened()
     open(menu);
     QCOMPARE(ticked(), (QStringList{"Kreis", "Klick-durch-Modus"}));
 
-    state = {QStringLiteral("freehand"), false, true};
+    state.tool = QStringLiteral("freehand");
+    state.click_through = false;
+    state.fade = true;
+    actions.state.update(state);
     QCOMPARE(ticked(), (QStringList{"Kreis", "Klick-durch-Modus"})); // until it opens again
     open(menu);
     QCOMPARE(ticked(), (QStringList{"Freihand", "Automatisch ausblenden"}));
@@ -154,7 +159,6 @@ void TestTrayMenu::wired_to_an_overlay()
     f.store("tool=arrow\nfade_enabled=true\n");
     f.start();
     TrayMenu menu(f.actions);
-    connect_tray(menu, *f.overlay);
     emit f.actions.toggle_click_through(); // as a hotkey would
     open(menu);
     QVERIFY(entry(menu, "Pfeil")->isChecked());
