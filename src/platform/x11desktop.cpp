@@ -106,44 +106,20 @@ std::function<QImage()> X11Desktop::screen_reader() const
     return &read_x11_screen;
 }
 
-namespace {
-
-xcb_window_t input_focus(xcb_connection_t *connection)
-{
-    xcb_get_input_focus_reply_t *reply =
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
-    free(reply);
-    return focus;
-}
-
-} // namespace
-
-// The window manager is asked to activate the overlay, and the focus is set
-// as well, since without a window manager (or with one that refuses to
-// activate a tool window) nothing else would give it the keyboard.
+// The window that has the keyboard is noted first; the window manager is
+// asked to activate the overlay (through the toolkit), and the focus is set
+// as well.
 void X11Desktop::take_keyboard(QWidget *window)
 {
-    xcb_connection_t *connection = QX11Info::connection();
-    if (!connection || !window)
-        return;
     _focus.remember();
     DesktopIntegration::take_keyboard(window);
-    const auto native = static_cast<xcb_window_t>(window->winId());
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, native, XCB_CURRENT_TIME);
-    xcb_flush(connection);
+    _focus.give_to(window);
 }
 
-// Only while the overlay still has the focus: a window the user chose since
-// keeps it.
 void X11Desktop::return_keyboard(QWidget *window)
 {
-    xcb_connection_t *connection = QX11Info::connection();
-    if (!connection || !window)
-        return;
     DesktopIntegration::return_keyboard(window);
-    if (input_focus(connection) == static_cast<xcb_window_t>(window->winId()))
-        _focus.give_back();
+    _focus.give_back_from(window);
 }
 
 bool X11Desktop::server_answers(const std::string &display)

@@ -98,6 +98,25 @@ void X11FocusKeeper::give_back()
     xcb_flush(connection);
 }
 
+void X11FocusKeeper::give_to(QWidget *window)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    if (!connection)
+        return;
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT,
+                        static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
+    xcb_flush(connection);
+}
+
+void X11FocusKeeper::give_back_from(QWidget *window)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    if (connection && focus_holder(connection) == static_cast<xcb_window_t>(window->winId()))
+        give_back();
+    else
+        _holder = XCB_NONE;
+}
+
 // A dialog's show event comes before its window is mapped, while the user's
 // window still has the keyboard; its hide event after the window is unmapped.
 bool X11FocusKeeper::eventFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 // The overlay never takes the keyboard, but its dialogs do while they are
 // open, and a tool may for a while. When they are done, window managers hand
 // the focus to a window of their own choice (openbox: to none at all), so the
@@ -22,6 +24,12 @@ public:
     void remember();
     // Gives the keyboard back to the noted window, if it is still there.
     void give_back();
+    // Gives the keyboard to `window`, also where no window manager (or one
+    // that refuses to activate a tool window) would.
+    void give_to(QWidget *window);
+    // Gives the keyboard back only while `window` still has it: a window the
+    // user chose since keeps it.
+    void give_back_from(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
