@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     CompositorNotice compositor_notice(*overlay.desktop, std::cout);
     compositor_notice.start();
     instance->serve(actions);
-    TrayIcon tray(actions, platform.platform == Platform::X11);
+    TrayIcon tray(actions, *overlay.desktop);
     // Scripts that drive the program wait for this line: hotkeys and bus actions are in place.
     std::cerr << "Vellimark: bereit" << std::endl;
     return QApplication::exec();
