@@ -12,6 +12,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QPainter>
+#include <QPointer>
 #include <QSvgRenderer>
 #include <QSystemTrayIcon>
 
@@ -43,7 +44,11 @@ TrayIcon::TrayIcon(Actions &actions, DesktopIntegration &desktop, QObject *paren
     , menu(actions)
 {
     _watch_for_watcher();
-    desktop.watch_tray([this] { _show(); });
+    // The desktop integration outlives the icon.
+    desktop.watch_tray([icon = QPointer<TrayIcon>(this)] {
+        if (icon)
+            icon->_show();
+    });
 }
 
 TrayIcon::~TrayIcon() = default;
