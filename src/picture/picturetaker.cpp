@@ -1,5 +1,6 @@
 #include "picture/picturetaker.h"
 
+#include "config/printable.h"
 #include "picture/picturefolder.h"
 #include "picture/pictureworker.h"
 
@@ -15,6 +16,13 @@ namespace {
 void print_line(std::ostream &out, const QString &line)
 {
     out << line.toStdString() << std::endl;
+}
+
+// A path as the lines show it: a folder's name may hold a line break or a
+// terminal's control sequence.
+QString shown_path(const QString &path)
+{
+    return printable(QDir::toNativeSeparators(path));
 }
 
 const QString NOT_READ = QStringLiteral("der Bildschirm ließ sich nicht lesen");
@@ -74,14 +82,14 @@ void PictureTaker::_take(std::function<void(PictureWorker *, const QImage &)> us
 
 void PictureTaker::_report_saved(quint64 request, const QString &path)
 {
-    print_line(_out, QStringLiteral("Bild gespeichert: %1").arg(QDir::toNativeSeparators(path)));
+    print_line(_out, QStringLiteral("Bild gespeichert: %1").arg(shown_path(path)));
     emit saved(request, path);
 }
 
 void PictureTaker::_report_not_saved(quint64 request, const QString &where, const QString &reason)
 {
     const QString text = QStringLiteral("Bild konnte nicht in '%1' gespeichert werden (%2)")
-                             .arg(QDir::toNativeSeparators(where), reason);
+                             .arg(shown_path(where), reason);
     print_line(_out, QStringLiteral("Hinweis: %1.").arg(text));
     emit not_saved(request, text);
 }

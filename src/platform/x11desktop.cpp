@@ -1,9 +1,10 @@
-// X11: the input shape of the overlay window, the compositing manager, the X server check.
+// X11: the input shape of the overlay window, the compositing manager, the
+// tray, the X server check.
 #include "platform/x11desktop.h"
 
-#include "platform/x11compositorwatch.h"
 #include "platform/x11focuskeeper.h"
 #include "platform/x11screenreader.h"
+#include "platform/x11selectionwatch.h"
 
 #include <QWidget>
 #include <QX11Info>
@@ -68,10 +69,20 @@ void X11Desktop::watch_compositor(std::function<void(bool)> changed)
     _compositor_listeners.push_back(std::move(changed));
     if (_compositor_watch)
         return;
-    _compositor_watch = std::make_unique<X11CompositorWatch>([this](bool running) {
+    _compositor_watch = std::make_unique<X11SelectionWatch>("_NET_WM_CM_S", [this](bool running) {
         for (const auto &listener : _compositor_listeners)
             listener(running);
     });
+}
+
+void X11Desktop::watch_tray(std::function<void()> present)
+{
+    _tray_watch = std::make_unique<X11SelectionWatch>("_NET_SYSTEM_TRAY_S", [present](bool owned) {
+        if (owned)
+            present();
+    });
+    if (_tray_watch->owned())
+        present();
 }
 
 void X11Desktop::set_visible_region(QWidget *window, std::optional<QRegion> region)

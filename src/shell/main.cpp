@@ -66,13 +66,14 @@ int main(int argc, char **argv)
     toolkit_environment.set_default("QT_RELY_ON_NET_WORKAREA_ATOM", "1");
     // Every window paints with the raster engine: Qt's X11 platform need not
     // load the OpenGL driver, which costs start-up time and memory (and keeps
-    // an allocation of its own to the end).
+    // an allocation of its own to the end). It picks its OpenGL integration
+    // once, as it makes the first window, so the variable stays until the
+    // overlay's windows exist.
     toolkit_environment.set_default("QT_XCB_GL_INTEGRATION", "none");
 
     SessionBus::decide();
     QApplication app(application_arguments.count, application_arguments.pointers.data());
     const QuitSignals quit_signals;
-    toolkit_environment.restore();
     QApplication::setApplicationName(APP_NAME);
     QApplication::setApplicationVersion(APP_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
                     DesktopIntegration::create(platform.platform));
     overlay.show();
     shell_environment.restore();
+    toolkit_environment.restore();
     const std::unique_ptr<HotkeyFacility> hotkeys = HotkeyFacility::create(platform);
     // On GNOME the notice about the extension replaces the one about hotkeys
     // over X11 windows alone.
@@ -98,7 +100,7 @@ int main(int argc, char **argv)
     CompositorNotice compositor_notice(*overlay.desktop, std::cout);
     compositor_notice.start();
     instance->serve(actions);
-    TrayIcon tray(actions, platform.platform == Platform::X11);
+    TrayIcon tray(actions, *overlay.desktop);
     // Scripts that drive the program wait for this line: hotkeys and bus actions are in place.
     std::cerr << "Vellimark: bereit" << std::endl;
     return QApplication::exec();

@@ -24,7 +24,7 @@ trap cleanup EXIT
 # starting them with an environment of their own, maybe as another user: the
 # leak suppressions go along as a copy in $WORK.
 TEST_SETTINGS=()
-for _setting in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS QT_XCB_GL_INTEGRATION QT_WAYLAND_DISABLE_HW_INTEGRATION \
+for _setting in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS QT_WAYLAND_DISABLE_HW_INTEGRATION \
     QT_WAYLAND_CLIENT_BUFFER_INTEGRATION; do
     [ -n "${!_setting:-}" ] || continue
     _value=${!_setting}

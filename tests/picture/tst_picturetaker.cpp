@@ -47,6 +47,7 @@ class TestPictureTaker : public QObject
 private slots:
     void save_writes_the_picture_and_names_it();
     void failed_save_says_why_and_goes_on();
+    void lines_escape_the_folder_name();
     void copy_offers_png_on_the_clipboard();
     void missing_desktop_is_noted_once();
     void pictures_are_drawn_beside_the_event_loop();
@@ -89,6 +90,30 @@ void TestPictureTaker::failed_save_says_why_and_goes_on()
     QSignalSpy saved(&t.taker, &PictureTaker::saved);
     t.taker.save(4);
     QTRY_COMPARE(saved.size(), 1);
+}
+
+// A line break or an escape sequence in a folder's name stays inside its line.
+void TestPictureTaker::lines_escape_the_folder_name()
+{
+    Taker t;
+    const QString name = "Bil\nder\x1b]0;title\x07";
+    const QString shown = "Bil\\x0ader\\x1b]0;title\\x07";
+    t.taker.folder = [&] { return t.root.filePath(name); };
+    QSignalSpy saved(&t.taker, &PictureTaker::saved);
+    t.taker.save(1);
+    QTRY_COMPARE(saved.size(), 1);
+    const QString file = "/Vellimark_2026-03-01_09-05-07.png";
+    QCOMPARE(saved.at(0).at(1).toString(), t.root.filePath(name) + file);
+
+    t.taker.folder = [&] { return t.root.filePath(name + file + "/Vellimark"); };
+    QSignalSpy not_saved(&t.taker, &PictureTaker::not_saved);
+    t.taker.save(2);
+    QTRY_COMPARE(not_saved.size(), 1);
+    QCOMPARE(QString::fromStdString(t.out.str()),
+             "Bild gespeichert: " + t.root.filePath(shown) + file + "\nHinweis: Bild konnte " +
+                 "nicht in '" + t.root.filePath(shown) + file +
+                 "/Vellimark' gespeichert werden (ein Teil des Pfades ist eine Datei, kein "
+                 "Ordner).\n");
 }
 
 void TestPictureTaker::copy_offers_png_on_the_clipboard()

@@ -1,5 +1,5 @@
-// The compositing-manager selection, followed through XFixes.
-#include "platform/x11compositorwatch.h"
+// A service's selection, followed through XFixes.
+#include "platform/x11selectionwatch.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -35,7 +35,7 @@ bool has_xfixes(xcb_connection_t *connection)
 
 } // namespace
 
-X11CompositorWatch::X11CompositorWatch(std::function<void(bool)> changed)
+X11SelectionWatch::X11SelectionWatch(const QByteArray &prefix, std::function<void(bool)> changed)
     : _changed(std::move(changed))
 {
     xcb_connection_t *connection = QX11Info::connection();
@@ -43,7 +43,7 @@ X11CompositorWatch::X11CompositorWatch(std::function<void(bool)> changed)
         return;
     _notify_event = xcb_get_extension_data(connection, &xcb_xfixes_id)->first_event +
                     XCB_XFIXES_SELECTION_NOTIFY;
-    _selection = intern(connection, "_NET_WM_CM_S" + QByteArray::number(QX11Info::appScreen()));
+    _selection = intern(connection, prefix + QByteArray::number(QX11Info::appScreen()));
     if (_selection == XCB_ATOM_NONE)
         return;
     xcb_xfixes_select_selection_input(connection, QX11Info::appRootWindow(), _selection,
@@ -55,13 +55,25 @@ X11CompositorWatch::X11CompositorWatch(std::function<void(bool)> changed)
     _installed = true;
 }
 
-X11CompositorWatch::~X11CompositorWatch()
+X11SelectionWatch::~X11SelectionWatch()
 {
     if (_installed && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-bool X11CompositorWatch::nativeEventFilter(const QByteArray &type, void *message, long *)
+bool X11SelectionWatch::owned() const
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    if (!_installed || !connection)
+        return false;
+    xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, _selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
+}
+
+bool X11SelectionWatch::nativeEventFilter(const QByteArray &type, void *message, long *)
 {
     if (type != "xcb_generic_event_t")
         return false;
@@ -72,8 +84,8 @@ bool X11CompositorWatch::nativeEventFilter(const QByteArray &type, void *message
     if (notify->selection != _selection)
         return false;
     // A destroyed owner window or a closed owner leaves the selection without owner.
-    const bool running = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
-                         notify->owner != XCB_NONE;
-    _changed(running);
+    const bool owned = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
+                       notify->owner != XCB_NONE;
+    _changed(owned);
     return false; // Qt follows the selection too
 }
