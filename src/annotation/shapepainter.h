@@ -31,7 +31,7 @@ public:
 
     // The width of the pen that draws a stroke of this type and line width:
     // the highlighter's is four times the line width.
-    static int pen_width(const QString &type, int width);
+    static int pen_width(Tool type, int width);
 
     // Pixels, antialiasing included, that a shape can touch when drawn.
     static QRect bounds(const Shape &shape);

@@ -1,0 +1,24 @@
+#pragma once
+
+// Text: a press places a text cursor, and typed keys or an input method's
+// commits write there. While a text is typed, a press on it goes on typing
+// and one elsewhere finishes it.
+
+#include "annotation/canvastool.h"
+
+#include <QString>
+
+class QKeyEvent;
+
+class TextTool final : public CanvasTool
+{
+public:
+    void press(Canvas &canvas, const ToolInput &input) override;
+    void move(Canvas &, const ToolInput &) override {}
+    void release(Canvas &, const QPointF &) override {}
+
+    // A key while a text is typed; says whether the text changed.
+    static bool key(Canvas &canvas, const QKeyEvent &event);
+    // Characters composed from several keys; says whether the text changed.
+    static bool commit(Canvas &canvas, const QString &text);
+};
