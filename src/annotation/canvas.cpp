@@ -291,11 +291,6 @@ void Canvas::focusOutEvent(QFocusEvent *event)
 
 // --- Monitors --------------------------------------------------------------------
 
-void Canvas::shift_by(const QPointF &offset)
-{
-    move_with([&offset](const QPointF &) { return std::optional<QPointF>(offset); });
-}
-
 void Canvas::move_with(const PointMove &offset_at)
 {
     history.move_with(offset_at);

@@ -86,11 +86,6 @@ public:
     // Ends the typing of a text; a text with characters becomes a shape.
     void finish_text();
 
-    // Moves everything drawn, the shape under construction and the laser trail
-    // by the offset, so that they keep their place on the desktop when the
-    // canvas's origin moves (a screen added left of or above the others).
-    void shift_by(const QPointF &offset);
-
     using PointMove = ShapeHistory::PointMove;
     // Moves each shape by the offset of its first point (where it was
     // started), and each laser sample by its own; those without an offset are
@@ -98,12 +93,10 @@ public:
     // annotations follow the monitor they were drawn on, and leave with it.
     void move_with(const PointMove &offset_at);
 
-    // What the canvas shows now, drawn afresh into an image of its size: the
-    // board or a clear backdrop, the shapes at their present opacity, the
-    // shape and stroke being drawn and the laser trail.
-    QImage picture() const;
-    // The same picture of this moment, to be drawn later on any thread: it
-    // holds copies of what it draws.
+    // What the canvas shows now, to be drawn later on any thread into an
+    // image of its size: the board or a clear backdrop, the shapes at their
+    // present opacity, the shape and stroke being drawn and the laser trail.
+    // It holds copies of what it draws.
     std::function<QImage()> picture_drawing() const;
 
     // Asks for a repaint of the whole canvas or of a region, also where views

@@ -179,11 +179,6 @@ QColor Canvas::_backdrop() const
     return click_through ? QColor(Qt::transparent) : QColor(0, 0, 0, 1);
 }
 
-QImage Canvas::picture() const
-{
-    return picture_drawing()();
-}
-
 std::function<QImage()> Canvas::picture_drawing() const
 {
     const std::optional<Shape> stroke =

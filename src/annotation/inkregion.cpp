@@ -49,7 +49,7 @@ QRegion disc(const QPointF &centre, double radius)
 
 } // namespace
 
-QRegion InkRegion::of_polyline(const QPointF *points, int count, double width)
+QRegion InkRegion::_of_polyline(const QPointF *points, int count, double width)
 {
     if (count <= 0)
         return {};
@@ -69,7 +69,7 @@ QRegion InkRegion::of_shape(const Shape &shape)
         const double pen = ShapePainter::widest_pen(shape);
         if (shape.points.size() == 1)
             return disc(shape.points.first(), pen / 2.0 + 1.0);
-        return of_polyline(shape.points.constData(), shape.points.size(), pen);
+        return _of_polyline(shape.points.constData(), shape.points.size(), pen);
     }
     case ShapeKind::Form::Outline: {
         QRegion region = stroked(kind.line(shape), shape.width);
@@ -89,7 +89,7 @@ QRegion InkRegion::of_shape(const Shape &shape)
     return {};
 }
 
-QRegion InkRegion::of_laser(const QVector<LaserPoint> &trail, int width)
+QRegion InkRegion::_of_laser(const QVector<LaserPoint> &trail, int width)
 {
     if (trail.isEmpty())
         return {};
@@ -99,7 +99,7 @@ QRegion InkRegion::of_laser(const QVector<LaserPoint> &trail, int width)
         points.append(sample.pos);
     QRegion region;
     if (points.size() > 1)
-        region = of_polyline(points.constData(), points.size(), std::max(2, width));
+        region = _of_polyline(points.constData(), points.size(), std::max(2, width));
     return region + disc(points.last(), width * 0.9);
 }
 
@@ -110,7 +110,7 @@ QRegion InkRegion::of_scene(const CanvasScene &scene)
     if (scene.live_shape)
         region += of_shape(*scene.live_shape);
     region += _stroke_region(scene);
-    region += of_laser(scene.laser_trail, scene.width);
+    region += _of_laser(scene.laser_trail, scene.width);
     return region & scene.area;
 }
 
@@ -160,7 +160,7 @@ QRegion InkRegion::_stroke_region(const CanvasScene &scene)
         _stroke_count = 1;
     } else if (points.size() > _stroke_count) {
         const int from = std::max(0, _stroke_count - 1);
-        _stroke += of_polyline(points.constData() + from, points.size() - from, pen);
+        _stroke += _of_polyline(points.constData() + from, points.size() - from, pen);
         _stroke_count = points.size();
     }
     return _stroke;

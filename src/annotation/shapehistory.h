@@ -23,7 +23,6 @@ public:
     bool undo();
     bool redo(double now);
     void clear();
-    bool can_redo() const { return !_undone.isEmpty(); }
 
     // A stroke of a pen's eraser: it begins at `now`, takes away the shapes
     // within `reach` of each point it passes, and ends.

@@ -2,8 +2,7 @@
 
 #include "annotation/shapekind.h"
 
-#include "annotation/shapepainter.h"
-
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -38,13 +37,13 @@ QPainterPath ellipse(const Shape &shape)
 QPainterPath arrow_shaft(const Shape &shape)
 {
     QPainterPath path(shape.p0);
-    path.lineTo(ShapePainter::arrow_head_points(shape.p1, arrow_angle(shape), shape.width)[0]);
+    path.lineTo(arrow_head_points(shape.p1, arrow_angle(shape), shape.width)[0]);
     return path;
 }
 
 QPolygonF arrow_head(const Shape &shape)
 {
-    const auto head = ShapePainter::arrow_head_points(shape.p1, arrow_angle(shape), shape.width);
+    const auto head = arrow_head_points(shape.p1, arrow_angle(shape), shape.width);
     return QPolygonF({shape.p1, head[1], head[2]});
 }
 
@@ -103,4 +102,16 @@ QPointF start_point(const Shape &shape)
 double arrow_angle(const Shape &shape)
 {
     return std::atan2(shape.p1.y() - shape.p0.y(), shape.p1.x() - shape.p0.x());
+}
+
+std::array<QPointF, 3> arrow_head_points(const QPointF &tip, double angle, double width)
+{
+    const double base_head_len = std::max(12.0, width * 3.2);
+    const double spread = M_PI / 6.0;
+    const double length = base_head_len * std::cos(spread) * 2.0;
+    const double half_width = base_head_len * std::sin(spread);
+    const QPointF d(std::cos(angle), std::sin(angle));
+    const QPointF n(-std::sin(angle), std::cos(angle));
+    const QPointF base = tip - length * d;
+    return {base, base + half_width * n, base - half_width * n};
 }

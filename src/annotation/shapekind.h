@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <array>
+
 struct ShapeKind
 {
     enum class Form
@@ -41,3 +43,6 @@ QPointF start_point(const Shape &shape);
 
 // The direction of an arrow, from its tail to its tip, in radians.
 double arrow_angle(const Shape &shape);
+// Base point, first and second base corner of the head of an arrow whose
+// shaft has this width.
+std::array<QPointF, 3> arrow_head_points(const QPointF &tip, double angle, double width);

@@ -318,19 +318,6 @@ void ShapePainter::draw_laser(QPainter &painter, const QVector<LaserPoint> &trai
     painter.drawEllipse(head.pos, width * 0.9 + grow, width * 0.9 + grow);
 }
 
-std::array<QPointF, 3> ShapePainter::arrow_head_points(const QPointF &tip, double angle,
-                                                       double width)
-{
-    const double base_head_len = std::max(12.0, width * 3.2);
-    const double spread = M_PI / 6.0;
-    const double length = base_head_len * std::cos(spread) * 2.0;
-    const double half_width = base_head_len * std::sin(spread);
-    const QPointF d(std::cos(angle), std::sin(angle));
-    const QPointF n(-std::sin(angle), std::cos(angle));
-    const QPointF base = tip - length * d;
-    return {base, base + half_width * n, base - half_width * n};
-}
-
 QRect ShapePainter::bounds(const Shape &shape)
 {
     const ShapeKind &kind = shape_kind(shape.type);

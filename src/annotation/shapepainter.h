@@ -7,8 +7,6 @@
 
 #include <QRect>
 
-#include <array>
-
 class QPainter;
 
 class ShapePainter
@@ -26,8 +24,6 @@ public:
     // further, and without the glow.
     static void draw_laser(QPainter &painter, const QVector<LaserPoint> &trail, double now,
                            const QColor &color, int width, bool opaque = false);
-    // Base point, first and second base corner of an arrow head.
-    static std::array<QPointF, 3> arrow_head_points(const QPointF &tip, double angle, double width);
 
     // The width of the pen that draws a stroke of this type and line width:
     // the highlighter's is four times the line width.

@@ -1,6 +1,6 @@
 // Tests of the canvas: input, the shape model, painting and fading.
 
-#include "annotation/shapepainter.h"
+#include "annotation/shapekind.h"
 #include "canvasfixture.h"
 
 Q_DECLARE_METATYPE(Board)
@@ -335,7 +335,7 @@ void TestCanvas::picture_is_what_a_paint_shows()
     f.canvas.laser_trail = {{{250, 250}, f.now - 0.1}, {{300, 270}, f.now}};
     f.canvas.click_through = true; // a paint without the backdrop of drawing mode
     const QImage painted = f.paint();
-    const QImage picture = f.canvas.picture();
+    const QImage picture = f.canvas.picture_drawing()();
     QCOMPARE(picture.size(), f.canvas.size());
     QCOMPARE(picture.pixel(60, 20), painted.pixel(60, 20)); // the fading circle
     if (board == Board::None)                               // half way through its fade
@@ -382,7 +382,7 @@ void TestCanvas::arrow_head_points()
     QFETCH(QPointF, base);
     QFETCH(QPointF, first);
     QFETCH(QPointF, second);
-    const auto head = ShapePainter::arrow_head_points(tip, angle, width);
+    const auto head = ::arrow_head_points(tip, angle, width);
     const QPointF expected[] = {base, first, second};
     for (int i = 0; i < 3; ++i) {
         QVERIFY2(QLineF(head[i], expected[i]).length() < 0.001,

@@ -178,7 +178,10 @@ void TestInkRegion::captured_stroke_grows_as_the_whole_stroke()
             f.paint();
     }
     f.paint();
-    const QRegion whole = InkRegion::of_polyline(points.constData(), points.size(), 4);
+    Shape stroke;
+    stroke.points = points;
+    stroke.width = 4;
+    const QRegion whole = InkRegion::of_shape(stroke);
     QVERIFY(area(ink.last ^ whole) <= points.size());
     QVERIFY(area(whole) > 1000);
 }
