@@ -4,7 +4,6 @@
 
 #include "annotation/erasertool.h"
 #include "annotation/shapepainter.h"
-#include "annotation/texttool.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -258,7 +257,7 @@ void Canvas::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    if (TextTool::key(*this, *event))
+    if (_tool()->key(*this, *event))
         _repaint_input();
 }
 
@@ -266,7 +265,7 @@ void Canvas::keyPressEvent(QKeyEvent *event)
 // an input method's commit.
 void Canvas::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (typing() && TextTool::commit(*this, event->commitString()))
+    if (typing() && _tool()->commit(*this, event->commitString()))
         _repaint_input();
     event->accept();
 }

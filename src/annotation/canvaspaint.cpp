@@ -127,7 +127,7 @@ void Canvas::paintEvent(QPaintEvent *event)
     const double laser_now = scheduler.clock();
     _prune_laser(laser_now);
     ShapePainter::draw_laser(painter, laser_trail, laser_now, current_color, current_width,
-                             opaque_ink);
+                             opaque_ink ? InkRegion::OPAQUE_GROWTH : 0.0);
     painter.end();
     if (opaque_ink)
         _report_ink();

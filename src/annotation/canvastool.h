@@ -14,6 +14,8 @@
 #include <optional>
 
 class Canvas;
+class QKeyEvent;
+class QString;
 
 // One pointer event: where, and a pen's width where the pen reports pressure.
 struct ToolInput
@@ -32,6 +34,10 @@ public:
     virtual void release(Canvas &canvas, const QPointF &pos) = 0;
     // The gesture ends without a release: the canvas went away beneath it.
     virtual void cancel(Canvas &) {}
+    // A key, or characters composed from several keys, while the tool has
+    // the keyboard; each says whether it changed what the canvas shows.
+    virtual bool key(Canvas &, const QKeyEvent &) { return false; }
+    virtual bool commit(Canvas &, const QString &) { return false; }
 
     // A pen's tip draws with this tool, its width following the pressure.
     virtual bool takes_pressure() const { return false; }

@@ -3,7 +3,6 @@
 
 #include "annotation/shapepainter.h"
 
-#include "annotation/inkregion.h"
 #include "annotation/shapekind.h"
 #include "annotation/textshape.h"
 
@@ -291,14 +290,14 @@ void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opac
 }
 
 void ShapePainter::draw_laser(QPainter &painter, const QVector<LaserPoint> &trail, double now,
-                              const QColor &color, int width, bool opaque)
+                              const QColor &color, int width, double grow)
 {
     if (trail.isEmpty())
         return;
+    const bool opaque = grow > 0.0;
     auto opacity_of = [now, opaque](const LaserPoint &p) {
         return opaque ? 1.0 : std::max(0.0, 1.0 - (now - p.created) / LASER_FADE_SECONDS);
     };
-    const double grow = opaque ? InkRegion::OPAQUE_GROWTH : 0.0;
     QPen pen(color, std::max(2, width) + 2.0 * grow);
     pen.setCapStyle(Qt::RoundCap);
     for (int i = 1; i < trail.size(); ++i) {

@@ -19,11 +19,11 @@ public:
     // side.
     static void draw_shape(QPainter &painter, const Shape &shape, double opacity,
                            const QRect &visible = {}, double grow = 0.0);
-    // Samples drawn as segments fading towards the oldest, with a glowing head;
-    // `opaque`: all of it at full opacity, reaching InkRegion::OPAQUE_GROWTH
-    // further, and without the glow.
+    // Samples drawn as segments fading towards the oldest, with a glowing head.
+    // With `grow` (opaque ink) all of it is at full opacity, reaches that much
+    // further and has no glow.
     static void draw_laser(QPainter &painter, const QVector<LaserPoint> &trail, double now,
-                           const QColor &color, int width, bool opaque = false);
+                           const QColor &color, int width, double grow = 0.0);
 
     // The width of the pen that draws a stroke of this type and line width:
     // the highlighter's is four times the line width.

@@ -48,11 +48,12 @@ void TextTool::press(Canvas &canvas, const ToolInput &input)
 
 bool TextTool::key(Canvas &canvas, const QKeyEvent &event)
 {
+    if (event.key() == Qt::Key_Escape) {
+        canvas.finish_text(); // repaints what it changed
+        return false;
+    }
     QString &text = canvas.live_shape->text;
     switch (event.key()) {
-    case Qt::Key_Escape:
-        canvas.finish_text();
-        return false;
     case Qt::Key_Backspace:
         return backspace(text);
     case Qt::Key_Return:

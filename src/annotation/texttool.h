@@ -6,10 +6,6 @@
 
 #include "annotation/canvastool.h"
 
-#include <QString>
-
-class QKeyEvent;
-
 class TextTool final : public CanvasTool
 {
 public:
@@ -17,8 +13,6 @@ public:
     void move(Canvas &, const ToolInput &) override {}
     void release(Canvas &, const QPointF &) override {}
 
-    // A key while a text is typed; says whether the text changed.
-    static bool key(Canvas &canvas, const QKeyEvent &event);
-    // Characters composed from several keys; says whether the text changed.
-    static bool commit(Canvas &canvas, const QString &text);
+    bool key(Canvas &canvas, const QKeyEvent &event) override;
+    bool commit(Canvas &canvas, const QString &text) override;
 };
