@@ -1,6 +1,6 @@
 #pragma once
 
-// The drawing surface: pointer input, the shape model and painting.
+// The drawing surface: input handed to the tools, and painting.
 
 #include "annotation/board.h"
 #include "annotation/canvastool.h"
