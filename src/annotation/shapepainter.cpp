@@ -167,6 +167,17 @@ bool outline_touches(const QPainterPath &outline, double pen, const QPointF &poi
     return stroker.createStroke(outline).contains(point);
 }
 
+// Inside the area, or within `reach` of its edge.
+bool filled_touches(const QPolygonF &area, const QPointF &point, double reach)
+{
+    if (area.containsPoint(point, Qt::OddEvenFill))
+        return true;
+    QPainterPath edge;
+    edge.addPolygon(area);
+    edge.closeSubpath();
+    return outline_touches(edge, 0.0, point, reach);
+}
+
 // One path through the points, so that the stroke covers each pixel once
 // however often it crosses itself. Runs of segments that lie wholly outside
 // `visible` (when it is not null) are left out.
@@ -205,7 +216,7 @@ bool ShapePainter::touches(const Shape &shape, const QPointF &point, double reac
                               reach + (pen_width(shape.type, shape.width) - shape.width) / 2.0);
     case ShapeKind::Form::Outline:
         return outline_touches(kind.line(shape), shape.width, point, reach) ||
-               (kind.filled && kind.filled(shape).containsPoint(point, Qt::OddEvenFill));
+               (kind.filled && filled_touches(kind.filled(shape), point, reach));
     case ShapeKind::Form::Text:
         return true; // anywhere in its box
     case ShapeKind::Form::Nothing:

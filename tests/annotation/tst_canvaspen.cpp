@@ -247,6 +247,8 @@ void TestCanvasPen::eraser_takes_what_it_touches_data()
         << "circle" << a << b << QPointF(104, 104) << false;
     QTest::newRow("arrow: its head")
         << "arrow" << a << QPointF(200, 100) << QPointF(196, 100) << true;
+    QTest::newRow("arrow: just past its tip")
+        << "arrow" << a << QPointF(200, 100) << QPointF(205, 100) << true;
     QTest::newRow("arrow: beside the shaft")
         << "arrow" << a << QPointF(200, 100) << QPointF(130, 109) << true;
     QTest::newRow("arrow: well off the shaft")
