@@ -179,10 +179,9 @@ void Overlay::toggle_click_through()
 
 void Overlay::_follow_compositor(bool running)
 {
-    if (_shaped == !running)
+    if (canvas->opaque_ink == !running)
         return;
-    _shaped = !running;
-    canvas->opaque_ink = _shaped;
+    canvas->opaque_ink = !running;
     canvas->update();
     _apply_visible_region();
     _apply_pointer_capture();
@@ -192,7 +191,7 @@ void Overlay::_apply_visible_region()
 {
     if (!testAttribute(Qt::WA_WState_Created))
         return;
-    if (!_shaped || canvas->board != Board::None) {
+    if (!canvas->opaque_ink || canvas->board != Board::None) {
         desktop->set_visible_region(this, std::nullopt);
         return;
     }
@@ -209,7 +208,7 @@ QRegion Overlay::_toolbar_region() const
 
 void Overlay::_apply_pointer_capture()
 {
-    desktop->set_pointer_capture(this, _shaped && !click_through && isVisible());
+    desktop->set_pointer_capture(this, canvas->opaque_ink && !click_through && isVisible());
 }
 
 void Overlay::_apply_input_region()
@@ -285,7 +284,7 @@ bool Overlay::eventFilter(QObject *watched, QEvent *event)
         watched == toolbar && (event->type() == QEvent::Move || event->type() == QEvent::Resize);
     if (toolbar_changed && click_through)
         _apply_input_region();
-    if (toolbar_changed && _shaped)
+    if (toolbar_changed && canvas->opaque_ink)
         _apply_visible_region();
     return QWidget::eventFilter(watched, event);
 }
