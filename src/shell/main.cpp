@@ -2,6 +2,7 @@
 // the actions and the overlay, sets up the hotkeys and runs the event loop.
 #include "actions/actions.h"
 #include "common/appinfo.h"
+#include "common/noticewriter.h"
 #include "config/settings.h"
 #include "controls/trayicon.h"
 #include "hotkeys/hotkeysetup.h"
@@ -47,7 +48,7 @@ int main(int argc, char **argv)
     const std::vector<std::string> arguments(argv, argv + argc);
     PlatformChoice platform = choose_platform(arguments, DisplayProbe::system());
     if (platform.platform == Platform::None) {
-        std::cout << NO_DISPLAY_NOTICE << std::endl;
+        NoticeWriter::standard_output().print(QString::fromUtf8(NO_DISPLAY_NOTICE));
         return 1;
     }
     // On the layer shell Qt builds the overlay's windows as layer surfaces.
@@ -94,8 +95,8 @@ int main(int argc, char **argv)
     // over X11 windows alone.
     install_hotkeys(actions, *hotkeys, platform.wayland_session && !platform.gnome_shell);
     if (platform.gnome_shell && platform.platform == Platform::X11)
-        check_gnome_extension(std::cout);
-    CompositorNotice compositor_notice(*overlay.desktop, std::cout);
+        check_gnome_extension(NoticeWriter::standard_output());
+    CompositorNotice compositor_notice(*overlay.desktop, NoticeWriter::standard_output());
     compositor_notice.start();
     instance->serve(actions);
     TrayIcon tray(actions, platform.platform == Platform::X11);
