@@ -10,6 +10,7 @@
 #include "ipc/instanceclaim.h"
 #include "ipc/sessionbus.h"
 #include "platform/platformchoice.h"
+#include "platform/platformstart.h"
 #include "platform/waylandprobe.h"
 #include "shell/actionwiring.h"
 #include "shell/compositornotice.h"
@@ -71,7 +72,9 @@ int main(int argc, char **argv)
     toolkit_environment.set_default("QT_XCB_GL_INTEGRATION", "none");
 
     SessionBus::decide();
-    QApplication app(application_arguments.count, application_arguments.pointers.data());
+    const std::unique_ptr<QApplication> app =
+        start_application(application_arguments.count, application_arguments.pointers.data(),
+                          platform_start_notice(platform));
     const QuitSignals quit_signals;
     toolkit_environment.restore();
     QApplication::setApplicationName(APP_NAME);
