@@ -13,6 +13,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The line that says how many lines were lost.
+const QRegularExpression LOST(QStringLiteral(
+    "^Hinweis: (\\d+) Meldung(?:en)? ging(?:en)? verloren – die Standardausgabe nahm sie nicht "
+    "auf\\.$"));
+
 // A pipe that nobody reads until the test says so.
 struct Pipe
 {
@@ -136,13 +141,10 @@ void TestNoticeWriter::full_output_drops_and_counts()
     }));
     QVERIFY(!writer.flush(100ms));
 
-    const QRegularExpression lost(
-        QStringLiteral("^Hinweis: (\\d+) Meldung(?:en)? ging(?:en)? verloren – die Standardausgabe nahm "
-                       "sie nicht auf\\.$"));
     int next = 0;
     int kept = 0;
     for (const QString &line : pipe.drain(writer)) {
-        const QRegularExpressionMatch count = lost.match(line);
+        const QRegularExpressionMatch count = LOST.match(line);
         if (count.hasMatch()) {
             next += count.captured(1).toInt();
             continue;
@@ -172,8 +174,9 @@ void TestNoticeWriter::reader_gone_ends_the_output_alone()
     QVERIFY(!writer.flush(10s));
 }
 
-// A writer whose last line the output never takes still ends; the lines
-// reach a reader that comes later.
+// A writer whose last line the output never takes still ends. Its thread
+// goes on: a reader that comes later gets the lines, to the count of the
+// lost ones last.
 void TestNoticeWriter::ending_with_full_output_does_not_wait()
 {
     Pipe pipe;
@@ -182,9 +185,12 @@ void TestNoticeWriter::ending_with_full_output_does_not_wait()
         for (int i = 0; i < 10000; ++i)
             writer.print(QStringLiteral("Hinweis: Zeile %1").arg(i));
     }));
-    NoticeWriter later(pipe.writing());
-    const QStringList lines = pipe.drain(later);
-    QVERIFY(!lines.isEmpty());
+    NoticeWriter reader_side(pipe.writing());
+    QStringList lines;
+    QVERIFY(QTest::qWaitFor([&] {
+        lines += pipe.drain(reader_side);
+        return !lines.isEmpty() && LOST.match(lines.last()).hasMatch();
+    }));
     QCOMPARE(lines.first(), QStringLiteral("Hinweis: Zeile 0"));
 }
 
