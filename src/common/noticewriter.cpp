@@ -1,5 +1,6 @@
 #include "common/noticewriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -148,8 +149,11 @@ bool NoticeWriter::flush(std::chrono::milliseconds timeout)
 QString NoticeWriter::printable_line(const QString &line)
 {
     QString out;
-    out.reserve(line.size());
+    out.reserve(std::min(line.size(), MAX_LINE + 1));
+    // Only what can still show counts: a line of any length costs no more.
     for (const QChar c : line) {
+        if (out.size() > MAX_LINE)
+            break;
         if (acts_on_terminal(c))
             out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
         else
