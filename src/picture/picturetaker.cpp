@@ -1,6 +1,6 @@
 #include "picture/picturetaker.h"
 
-#include "config/printable.h"
+#include "common/noticewriter.h"
 #include "picture/picturefolder.h"
 #include "picture/pictureworker.h"
 
@@ -9,33 +9,19 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <ostream>
-
 namespace {
-
-void print_line(std::ostream &out, const QString &line)
-{
-    out << line.toStdString() << std::endl;
-}
-
-// A path as the lines show it: a folder's name may hold a line break or a
-// terminal's control sequence.
-QString shown_path(const QString &path)
-{
-    return printable(QDir::toNativeSeparators(path));
-}
 
 const QString NOT_READ = QStringLiteral("der Bildschirm ließ sich nicht lesen");
 
 } // namespace
 
-PictureTaker::PictureTaker(Snapshot snapshot, Source source, std::ostream &out, QObject *parent)
+PictureTaker::PictureTaker(Snapshot snapshot, Source source, NoticeWriter &notices, QObject *parent)
     : QObject(parent)
     , folder(&picture_folder)
     , _snapshot(std::move(snapshot))
     , _source(source)
     , _desktop_notice_due(source == Source::Canvas)
-    , _out(out)
+    , _notices(notices)
     , _worker(new PictureWorker)
 {
     _thread.setObjectName(QStringLiteral("pictures"));
@@ -71,9 +57,9 @@ void PictureTaker::_take(std::function<void(PictureWorker *, const QImage &)> us
 {
     if (_desktop_notice_due) {
         _desktop_notice_due = false;
-        print_line(_out, QStringLiteral("Hinweis: Auf diesem Desktop darf das Programm den "
-                                        "Bildschirm nicht lesen – das Bild zeigt nur die "
-                                        "Zeichnungen, ohne den Desktop dahinter."));
+        _notices.print(QStringLiteral("Hinweis: Auf diesem Desktop darf das Programm den "
+                                      "Bildschirm nicht lesen – das Bild zeigt nur die "
+                                      "Zeichnungen, ohne den Desktop dahinter."));
     }
     PictureWorker *worker = _worker;
     const Capture capture = _snapshot();
@@ -82,29 +68,29 @@ void PictureTaker::_take(std::function<void(PictureWorker *, const QImage &)> us
 
 void PictureTaker::_report_saved(quint64 request, const QString &path)
 {
-    print_line(_out, QStringLiteral("Bild gespeichert: %1").arg(shown_path(path)));
+    _notices.print(QStringLiteral("Bild gespeichert: %1").arg(QDir::toNativeSeparators(path)));
     emit saved(request, path);
 }
 
 void PictureTaker::_report_not_saved(quint64 request, const QString &where, const QString &reason)
 {
     const QString text = QStringLiteral("Bild konnte nicht in '%1' gespeichert werden (%2)")
-                             .arg(shown_path(where), reason);
-    print_line(_out, QStringLiteral("Hinweis: %1.").arg(text));
+                             .arg(QDir::toNativeSeparators(where), reason);
+    _notices.print(QStringLiteral("Hinweis: %1.").arg(text));
     emit not_saved(request, text);
 }
 
 void PictureTaker::_offer(const QByteArray &png, const QImage &image)
 {
     if (png.isEmpty()) {
-        print_line(_out,
-                   QStringLiteral("Hinweis: Bild konnte nicht kopiert werden (%1).").arg(NOT_READ));
+        _notices.print(
+            QStringLiteral("Hinweis: Bild konnte nicht kopiert werden (%1).").arg(NOT_READ));
         return;
     }
     auto *data = new QMimeData;
     data->setData(QStringLiteral("image/png"), png);
     data->setImageData(image);
     QGuiApplication::clipboard()->setMimeData(data);
-    print_line(_out, QStringLiteral("Bild in die Zwischenablage kopiert."));
+    _notices.print(QStringLiteral("Bild in die Zwischenablage kopiert."));
     emit copied();
 }

@@ -2,6 +2,7 @@
 // the actions and the overlay, sets up the hotkeys and runs the event loop.
 #include "actions/actions.h"
 #include "common/appinfo.h"
+#include "common/noticewriter.h"
 #include "config/settings.h"
 #include "controls/trayicon.h"
 #include "hotkeys/hotkeysetup.h"
@@ -9,6 +10,7 @@
 #include "ipc/instanceclaim.h"
 #include "ipc/sessionbus.h"
 #include "platform/platformchoice.h"
+#include "platform/platformstart.h"
 #include "platform/waylandprobe.h"
 #include "shell/actionwiring.h"
 #include "shell/compositornotice.h"
@@ -47,7 +49,7 @@ int main(int argc, char **argv)
     const std::vector<std::string> arguments(argv, argv + argc);
     PlatformChoice platform = choose_platform(arguments, DisplayProbe::system());
     if (platform.platform == Platform::None) {
-        std::cout << NO_DISPLAY_NOTICE << std::endl;
+        NoticeWriter::standard_output().print(QString::fromUtf8(NO_DISPLAY_NOTICE));
         return 1;
     }
     // On the layer shell Qt builds the overlay's windows as layer surfaces.
@@ -72,7 +74,9 @@ int main(int argc, char **argv)
     toolkit_environment.set_default("QT_XCB_GL_INTEGRATION", "none");
 
     SessionBus::decide();
-    QApplication app(application_arguments.count, application_arguments.pointers.data());
+    const std::unique_ptr<QApplication> app =
+        start_application(application_arguments.count, application_arguments.pointers.data(),
+                          platform_start_notice(platform));
     const QuitSignals quit_signals;
     QApplication::setApplicationName(APP_NAME);
     QApplication::setApplicationVersion(APP_VERSION);
@@ -96,8 +100,8 @@ int main(int argc, char **argv)
     // over X11 windows alone.
     install_hotkeys(actions, *hotkeys, platform.wayland_session && !platform.gnome_shell);
     if (platform.gnome_shell && platform.platform == Platform::X11)
-        check_gnome_extension(std::cout);
-    CompositorNotice compositor_notice(*overlay.desktop, std::cout);
+        check_gnome_extension(NoticeWriter::standard_output());
+    CompositorNotice compositor_notice(*overlay.desktop, NoticeWriter::standard_output());
     compositor_notice.start();
     instance->serve(actions);
     TrayIcon tray(actions, *overlay.desktop);

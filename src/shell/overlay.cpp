@@ -2,6 +2,7 @@
 #include "shell/overlay.h"
 
 #include "annotation/canvas.h"
+#include "common/noticewriter.h"
 #include "controls/toolbar.h"
 #include "controls/toolbarsizes.h"
 #include "picture/picturetaker.h"
@@ -17,7 +18,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <iostream>
 
 namespace {
 constexpr int TOOLBAR_TOP_OFFSET = 16;
@@ -47,11 +47,13 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     toolbar->installEventFilter(this);
     position_toolbar();
     if (auto read_screen = desktop->screen_reader())
-        pictures = new PictureTaker([read_screen] { return PictureTaker::Capture(read_screen); },
-                                    PictureTaker::Source::Screen, std::cout, this);
+        pictures =
+            new PictureTaker([read_screen] { return PictureTaker::Capture(read_screen); },
+                             PictureTaker::Source::Screen, NoticeWriter::standard_output(), this);
     else
-        pictures = new PictureTaker([this] { return canvas->picture_drawing(); },
-                                    PictureTaker::Source::Canvas, std::cout, this);
+        pictures =
+            new PictureTaker([this] { return canvas->picture_drawing(); },
+                             PictureTaker::Source::Canvas, NoticeWriter::standard_output(), this);
     connect_actions(actions, *this);
     connect(canvas, &Canvas::typing_changed, this, [this](bool typing) {
         if (typing)

@@ -161,14 +161,14 @@ install_app()
 }
 
 # launch_app [ENV=VALUE...]: the program from a folder of its own (APP_DIR), where it
-# keeps its settings, with its output in $WORK/app/stdout and stderr; does not wait
-# for a window.
+# keeps its settings, with its output in $WORK/app/stdout (or APP_STDOUT) and
+# stderr; does not wait for a window.
 launch_app()
 {
     mkdir -p "$WORK/app" "$APP_DIR"
     install_app "$APP_DIR/vellimark"
     rm -f "$WORK/app/stdout" "$WORK/app/stderr"
-    (cd "$APP_DIR" && exec env "$@" ./vellimark >"$WORK/app/stdout" 2>"$WORK/app/stderr") &
+    (cd "$APP_DIR" && exec env "$@" ./vellimark >"${APP_STDOUT:-$WORK/app/stdout}" 2>"$WORK/app/stderr") &
     APP_PID=$!
     PIDS+=($APP_PID)
 }
