@@ -109,7 +109,7 @@ void TestPictureTaker::lines_escape_the_folder_name()
     QSignalSpy not_saved(&t.taker, &PictureTaker::not_saved);
     t.taker.save(2);
     QTRY_COMPARE(not_saved.size(), 1);
-    QCOMPARE(QString::fromStdString(t.out.str()),
+    QCOMPARE(t.out.text(),
              "Bild gespeichert: " + t.root.filePath(shown) + file + "\nHinweis: Bild konnte " +
                  "nicht in '" + t.root.filePath(shown) + file +
                  "/Vellimark' gespeichert werden (ein Teil des Pfades ist eine Datei, kein "
