@@ -5,7 +5,8 @@
 # while the native window has the focus and it gets none of their keys, a
 # combination the shell holds is listed as refused, drawing leaves the focus
 # with the native window, and in click-through mode its clicks reach it.
-# Without the extension the program says once how to enable it.
+# Without the extension the program says once how to enable it; with it
+# on, on a session bus that starts no services, it says nothing.
 # Needs gnome-shell and pipewire; skipped (77) without them.
 # Usage: gnome.sh VELLIMARK EXTENSION_FOLDER
 if [ -z "${VELLIMARK_WL_INSIDE:-}" ]; then
@@ -26,6 +27,31 @@ fail_details()
     for log in "$WORK"/gnome-shell.log "$WORK"/session.err "$WORK"/native.log "$WORK"/native.err; do
         [ ! -s "$log" ] || tail -n 30 "$log" | sed "s/^/  $(basename "$log"): /"
     done
+}
+
+# start_session_bus_without_activation: the test user's session bus, as
+# start_user_bus, that starts no services: the shell's own name answers.
+start_session_bus_without_activation()
+{
+    cat >"$WORK/session-bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$WORK/run/bus</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    chmod 644 "$WORK/session-bus.conf"
+    user_env
+    "${USER_ENV[@]}" dbus-daemon --config-file="$WORK/session-bus.conf" --nofork --nopidfile >"$WORK/dbus.log" 2>&1 &
+    PIDS+=($!)
+    wait_for_file "$WORK/run/bus" 5 "the session bus did not start"
+    WL_BUS="unix:path=$WORK/run/bus"
 }
 
 # start_gnome_shell ENABLED: the shell on its headless back end with two
@@ -60,7 +86,7 @@ EOF
         >"$WORK/system-bus.log" 2>&1 &
     PIDS+=($!)
     wait_for_file "$WORK/run/system_bus" 5 "the system bus did not start"
-    start_user_bus
+    start_session_bus_without_activation
     WL_ENV=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/run/system_bus" GSETTINGS_BACKEND=keyfile
         XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome)
     user_env --compositor
@@ -210,7 +236,7 @@ wait_exit 15
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after the quit combination"
 
 # Without the extension the program says once how to turn it on, and runs.
-as_user gdbus call --session --dest org.gnome.Shell.Extensions --object-path /org/gnome/Shell/Extensions \
+as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.gnome.Shell.Extensions.DisableExtension "$UUID" >/dev/null || fail "the extension did not go off"
 start_wl_app
 wait_for_ready 30
