@@ -5,6 +5,12 @@
 # while the native window has the focus and it gets none of their keys, a
 # combination the shell holds is listed as refused, drawing leaves the focus
 # with the native window, and in click-through mode its clicks reach it.
+# Clients that take the program's bus name, one of them under the program's
+# file name, get no key grabbed that anything else needs, none at all in a
+# modal dialog, and not another program's window; a list of 100,000
+# combinations leaves the shell answering; a former owner's late answer is
+# dropped; other clients than the shell are refused by the program; 30
+# restarts in one session all cover the top edge, with no criticals logged.
 # Without the extension the program says once how to enable it; with it
 # on, on a session bus that starts no services, it says nothing.
 # Needs gnome-shell and pipewire; skipped (77) without them.
