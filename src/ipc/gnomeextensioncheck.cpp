@@ -33,7 +33,7 @@ void check_gnome_extension(std::ostream &out)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     // The shell answers on its own name; org.gnome.Shell.Extensions is a
-    // helper that passes the call on, and a bus may not start it.
+    // service of its own that passes the call on, and a bus may not start it.
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
         QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("GetExtensionInfo"));
