@@ -37,9 +37,7 @@ BusService::BusService(Actions &actions_, QObject *parent)
     , actions(actions_)
 {
     new InstanceAdaptor(this, [this] { emit actions.show_overlay(); });
-    new ShellAdaptor(this, actions, [this](const QString &message) {
-        sendErrorReply(QDBusError::InvalidArgs, message);
-    });
+    new ShellAdaptor(this, *this, actions);
     announced = _properties();
     connect(&actions.state, &ProgramState::changed, this, &BusService::_announce_changes);
     connect(&actions, &Actions::picture_saved, this, &BusService::_answer_save);

@@ -33,8 +33,10 @@ void check_gnome_extension(NoticeWriter &notices)
     if (!SessionBus::available())
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
+    // The shell answers on its own name; org.gnome.Shell.Extensions is a
+    // service of its own that passes the call on, and a bus may not start it.
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("/org/gnome/Shell/Extensions"),
+        QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
         QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("GetExtensionInfo"));
     call << QString::fromLatin1(GNOME_EXTENSION_UUID);
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());

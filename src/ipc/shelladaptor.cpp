@@ -2,6 +2,7 @@
 
 #include "actions/actions.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMetaType>
 #include <QHash>
 
@@ -46,11 +47,10 @@ QString shell_accelerator(const QString &combination)
     return accelerator + signs.value(key, key);
 }
 
-ShellAdaptor::ShellAdaptor(QObject *exported, Actions &actions,
-                           std::function<void(const QString &)> refuse_)
+ShellAdaptor::ShellAdaptor(QObject *exported, const QDBusContext &call_, Actions &actions)
     : QDBusAbstractAdaptor(exported)
+    , call(call_)
     , registrations(hotkey_registrations(actions))
-    , refuse(std::move(refuse_))
 {
     qDBusRegisterMetaType<ShellShortcut>();
     qDBusRegisterMetaType<QList<ShellShortcut>>();
@@ -58,8 +58,29 @@ ShellAdaptor::ShellAdaptor(QObject *exported, Actions &actions,
     emit actions.describe_overlay();
 }
 
+// Unique connection names are never given twice, so a sender that once
+// owned the shell's name is the shell; the daemon is asked again only when
+// another sender calls.
+bool ShellAdaptor::_from_shell() const
+{
+    const QString sender = call.message().service();
+    if (sender != shell_connection) {
+        const QDBusReply<QString> owner =
+            call.connection().interface()->serviceOwner(QStringLiteral("org.gnome.Shell"));
+        if (owner.isValid())
+            shell_connection = owner.value();
+    }
+    if (!sender.isEmpty() && sender == shell_connection)
+        return true;
+    call.sendErrorReply(QDBusError::AccessDenied,
+                        QStringLiteral("Nur GNOME Shell darf diese Schnittstelle rufen"));
+    return false;
+}
+
 QList<ShellShortcut> ShellAdaptor::Shortcuts() const
 {
+    if (!_from_shell())
+        return {};
     QList<ShellShortcut> shortcuts;
     for (const HotkeyRegistration &registration : registrations)
         shortcuts.append({registration.combination, shell_accelerator(registration.combination),
@@ -69,17 +90,21 @@ QList<ShellShortcut> ShellAdaptor::Shortcuts() const
 
 void ShellAdaptor::Activate(const QString &combination)
 {
+    if (!_from_shell())
+        return;
     for (const HotkeyRegistration &registration : registrations) {
         if (registration.combination == combination) {
             registration.callback();
             return;
         }
     }
-    refuse(QStringLiteral("Unbekannte Tastenkombination"));
+    call.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Unbekannte Tastenkombination"));
 }
 
 void ShellAdaptor::Refused(const QStringList &combinations)
 {
+    if (!_from_shell())
+        return;
     std::vector<HotkeyFailure> failures;
     for (const QString &combination : combinations)
         failures.push_back({combination, QStringLiteral("von GNOME Shell abgelehnt")});
@@ -88,6 +113,8 @@ void ShellAdaptor::Refused(const QStringList &combinations)
 
 quint64 ShellAdaptor::Overlay(bool &click_through_, int &x, int &y, int &width, int &height) const
 {
+    if (!_from_shell())
+        return 0;
     click_through_ = click_through;
     x = region.x();
     y = region.y();

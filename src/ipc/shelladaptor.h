@@ -4,12 +4,12 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
+#include <QDBusContext>
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 class Actions;
@@ -29,6 +29,8 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, ShellShortcut &sh
 // takes part in showing the overlay (the program's GNOME Shell extension):
 // it grabs the hotkeys itself and has the program act on each press, and it
 // learns which window is the overlay and where it takes the pointer.
+// Only the shell's own connection (the owner of org.gnome.Shell) may call;
+// anyone else is refused with AccessDenied.
 class ShellAdaptor : public QDBusAbstractAdaptor
 {
     Q_OBJECT
@@ -36,9 +38,9 @@ class ShellAdaptor : public QDBusAbstractAdaptor
 
 public:
     // The adaptor becomes a child of the exported object, which holds the
-    // call's context: refuse sends the error reply of an invalid argument.
-    // It asks the overlay for its state at once and follows it from then on.
-    ShellAdaptor(QObject *exported, Actions &actions, std::function<void(const QString &)> refuse);
+    // call's context. It asks the overlay for its state at once and follows
+    // it from then on.
+    ShellAdaptor(QObject *exported, const QDBusContext &call, Actions &actions);
 
 public slots:
     // Every global combination, in registration order: the same list the
@@ -59,9 +61,13 @@ signals:
 
 private:
     void _overlay_changed(quint64 window, bool click_through, const QRect &region);
+    // Whether the shell made the call being answered; refuses it if not.
+    bool _from_shell() const;
 
+    const QDBusContext &call;
     std::vector<HotkeyRegistration> registrations;
-    const std::function<void(const QString &)> refuse;
+    // The shell's connection, as the bus daemon last named it.
+    mutable QString shell_connection;
     quint64 window = 0;
     bool click_through = false;
     QRect region;

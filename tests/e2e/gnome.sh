@@ -5,7 +5,14 @@
 # while the native window has the focus and it gets none of their keys, a
 # combination the shell holds is listed as refused, drawing leaves the focus
 # with the native window, and in click-through mode its clicks reach it.
-# Without the extension the program says once how to enable it.
+# Clients that take the program's bus name, one of them under the program's
+# file name, get no key grabbed that anything else needs, none at all in a
+# modal dialog, and not another program's window; a list of 100,000
+# combinations leaves the shell answering; a former owner's late answer is
+# dropped; other clients than the shell are refused by the program; 30
+# restarts in one session all cover the top edge, with no criticals logged.
+# Without the extension the program says once how to enable it; with it
+# on, on a session bus that starts no services, it says nothing.
 # Needs gnome-shell and pipewire; skipped (77) without them.
 # Usage: gnome.sh VELLIMARK EXTENSION_FOLDER
 if [ -z "${VELLIMARK_WL_INSIDE:-}" ]; then
@@ -26,6 +33,31 @@ fail_details()
     for log in "$WORK"/gnome-shell.log "$WORK"/session.err "$WORK"/native.log "$WORK"/native.err; do
         [ ! -s "$log" ] || tail -n 30 "$log" | sed "s/^/  $(basename "$log"): /"
     done
+}
+
+# start_session_bus_without_activation: the test user's session bus, as
+# start_user_bus, that starts no services: the shell's own name answers.
+start_session_bus_without_activation()
+{
+    cat >"$WORK/session-bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$WORK/run/bus</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    chmod 644 "$WORK/session-bus.conf"
+    user_env
+    "${USER_ENV[@]}" dbus-daemon --config-file="$WORK/session-bus.conf" --nofork --nopidfile >"$WORK/dbus.log" 2>&1 &
+    PIDS+=($!)
+    wait_for_file "$WORK/run/bus" 5 "the session bus did not start"
+    WL_BUS="unix:path=$WORK/run/bus"
 }
 
 # start_gnome_shell ENABLED: the shell on its headless back end with two
@@ -60,7 +92,7 @@ EOF
         >"$WORK/system-bus.log" 2>&1 &
     PIDS+=($!)
     wait_for_file "$WORK/run/system_bus" 5 "the system bus did not start"
-    start_user_bus
+    start_session_bus_without_activation
     WL_ENV=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/run/system_bus" GSETTINGS_BACKEND=keyfile
         XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome)
     user_env --compositor
@@ -119,7 +151,8 @@ drag()
 }
 # key COMBINATION...: presses and releases each, such as ctrl+alt+k or x (evdev codes, US layout).
 declare -A KEYCODES=([ctrl]=29 [alt]=56 [q]=16 [r]=19 [o]=24 [p]=25 [d]=32 [f]=33 [k]=37 [l]=38 [z]=44 [x]=45 [v]=47
-    [1]=2 [2]=3 [3]=4 [4]=5 [5]=6 [minus]=12)
+    [1]=2 [2]=3 [3]=4 [4]=5 [5]=6 [minus]=12 [c]=46 [h]=35 [j]=36 [u]=22 [return]=28 [escape]=1 [backspace]=14
+    [delete]=111 [f2]=60)
 key()
 {
     local combination part parts codes
@@ -137,6 +170,176 @@ key()
 prepare_app()
 {
     printf '[General]\nfade_enabled=false\ntool=rect\ncolor=#34c759\n' >"$WORK/app/Vellimark_einstellungen.ini"
+}
+
+# start_other_window: an X11 window of another program (400x300), below the
+# native window; OTHER_XID is its X window, OTHER_GEOMETRY its place and size.
+other_geometry()
+{
+    as_user xwininfo -id "$OTHER_XID" | sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' |
+        paste -sd ' '
+}
+start_other_window()
+{
+    user_env
+    "${USER_ENV[@]}" xev -geometry 400x300+200+200 -event structure >"$WORK/other.log" 2>&1 &
+    PIDS+=($!)
+    wait_for_line "$WORK/other.log" '^MapNotify' 10
+    OTHER_XID=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\).*/\1/p' "$WORK/other.log")
+    OTHER_GEOMETRY=$(other_geometry)
+}
+
+# start_impostor ANSWER [disguised]: gnomeimpostor.py owns the program's bus
+# name and answers with ANSWER; disguised, it runs as an executable with the
+# program's file name. Its log is $WORK/impostor.log.
+start_impostor()
+{
+    local python=python3
+    if [ "${2:-}" = disguised ]; then
+        python=$WORK/bin/disguise/vellimark
+        mkdir -p "$WORK/bin/disguise"
+        cp /usr/bin/python3 "$python"
+        chown -R "$WL_UID:$WL_GID" "$WORK/bin/disguise"
+    fi
+    wait_until 5 _name_free || fail "the bus name stayed taken"
+    user_env
+    "${USER_ENV[@]}" "$python" "$WORK/bin/gnomeimpostor.py" "$1" "$OTHER_XID" >"$WORK/impostor.log" 2>&1 &
+    IMPOSTOR_PID=$!
+    PIDS+=($IMPOSTOR_PID)
+    wait_for_line "$WORK/impostor.log" '^ready' 10
+}
+_name_free()
+{
+    ! as_user gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetNameOwner org.vellimark.Vellimark >/dev/null 2>&1
+}
+stop_impostor()
+{
+    kill "$IMPOSTOR_PID"
+    wait "$IMPOSTOR_PID" 2>/dev/null || true
+}
+
+# native_keys_since COUNT: the keys the native window logged after its first COUNT lines, on one line.
+native_lines() { wc -l <"$WORK/native.log"; }
+# Modifier keys are left out.
+native_keys_since()
+{
+    tail -n +$(($1 + 1)) "$WORK/native.log" | sed -nE 's/^key ([A-Z0-9]|Return|Del|Backspace)$/\1/p' | paste -sd ' '
+}
+# expect_native_keys COUNT KEYS: waits up to 5 s for exactly these keys after the first COUNT lines.
+_native_keys_are() { [ "$(native_keys_since "$1")" = "$2" ]; }
+expect_native_keys()
+{
+    wait_until 5 _native_keys_are "$1" "$2" || fail "the native window got '$(native_keys_since "$1")', expected '$2'"
+}
+
+# A client that is not the program takes its bus name: none of its
+# combinations is grabbed, the keys reach the native window, and the other
+# program's window it names stays as it was.
+check_impostor()
+{
+    local from
+    from=$(native_lines)
+    start_impostor dangerous
+    key x return ctrl+c ctrl+alt+delete ctrl+alt+backspace ctrl+alt+j
+    expect_native_keys "$from" "X Return C Del Backspace J"
+    ! grep '^activate' "$WORK/impostor.log" || fail "the impostor received the keys above"
+    [ "$(other_geometry)" = "$OTHER_GEOMETRY" ] || fail "the other window went from $OTHER_GEOMETRY to $(other_geometry)"
+    stop_impostor
+}
+
+# One that runs under the program's file name gets only the combinations
+# nothing else needs (Ctrl+Alt+J, Ctrl+Alt+H), and those only outside
+# modal dialogs; the window it names is not its own and stays as it was.
+check_disguised_impostor()
+{
+    local from
+    from=$(native_lines)
+    start_impostor dangerous disguised
+    wait_for_line "$WORK/impostor.log" '^call Shortcuts' 5
+    key x return ctrl+c ctrl+alt+delete ctrl+alt+backspace ctrl+alt+j
+    wait_for_line "$WORK/impostor.log" '^activate ctrl+alt+j$' 5
+    expect_native_keys "$from" "X Return C Del Backspace"
+    [ "$(grep -c '^activate' "$WORK/impostor.log")" = 1 ] || fail "the impostor received: $(grep '^activate' "$WORK/impostor.log")"
+    [ "$(other_geometry)" = "$OTHER_GEOMETRY" ] || fail "the other window went from $OTHER_GEOMETRY to $(other_geometry)"
+    # The run dialog takes the keyboard: Ctrl+Alt+J and x go to it.
+    from=$(native_lines)
+    key alt+f2
+    sleep 0.5
+    key ctrl+alt+j x escape
+    sleep 0.5
+    key ctrl+alt+h u
+    wait_for_line "$WORK/impostor.log" '^activate ctrl+alt+h$' 5
+    [ "$(grep -c '^activate ctrl+alt+j$' "$WORK/impostor.log")" = 1 ] || fail "Ctrl+Alt+J acted in the run dialog"
+    expect_native_keys "$from" "U"
+    stop_impostor
+}
+
+# A list of 100,000 combinations leaves the shell answering at once.
+check_huge_list()
+{
+    local slowest
+    start_impostor huge disguised
+    wait_for_line "$WORK/impostor.log" '^slowest' 60
+    slowest=$(sed -n 's/^slowest //p' "$WORK/impostor.log")
+    echo "gnome: slowest shell answer after a list of 100,000 combinations: $slowest ms"
+    ((slowest < 100)) || fail "the shell took $slowest ms to answer"
+    stop_impostor
+}
+
+# A former owner's late answer counts for nothing: the program starts after
+# the impostor gave the name up, then the impostor's Shortcuts answer comes.
+check_late_answer_then_start()
+{
+    local from
+    start_impostor late disguised
+    wait_for_line "$WORK/impostor.log" '^call Shortcuts' 5
+    kill -USR1 "$IMPOSTOR_PID"
+    wait_for_line "$WORK/impostor.log" '^released' 5
+    start_wl_app
+    wait_for_ready 30
+    key ctrl+alt+k
+    wait_for_ini tool circle
+    kill -USR2 "$IMPOSTOR_PID"
+    wait_for_line "$WORK/impostor.log" '^answered' 5
+    sleep 0.3
+    from=$(native_lines)
+    key ctrl+alt+j ctrl+alt+r
+    wait_for_ini tool rect
+    expect_native_keys "$from" "J"
+    ! grep '^activate' "$WORK/impostor.log" || fail "the late answer was grabbed"
+    stop_impostor
+}
+
+# Only the shell may call the program's shell interface: another client's
+# calls are refused, print nothing and act on nothing.
+check_shell_interface_callers()
+{
+    local call
+    for call in "Refused as 1 forged" "Activate s ctrl+alt+k" "Shortcuts" "Overlay"; do
+        # shellcheck disable=SC2086
+        ! as_user busctl --user call org.vellimark.Vellimark /org/vellimark/Vellimark \
+            org.vellimark.Vellimark.Shell $call >"$WORK/reply" 2>&1 || fail "$call from another client was answered"
+        grep -q "Access denied" "$WORK/reply" || fail "$call: $(cat "$WORK/reply")"
+    done
+    [ "$(as_user busctl --user get-property org.vellimark.Vellimark /org/vellimark/Vellimark \
+        org.vellimark.Vellimark Tool)" = 's "rect"' ] || fail "another client's Activate changed the tool"
+    ! grep -q forged "$WORK/app/stdout" || fail "another client's Refused was printed"
+}
+
+# check_restarts COUNT: started and quit again and again in one shell
+# session, the overlay covers the top edge every time.
+check_restarts()
+{
+    local round
+    for ((round = 1; round <= $1; round++)); do
+        start_wl_app
+        wait_for_ready 30
+        drag 300 4 700 300 2
+        wait_until 5 _shot_has_pixels restart 500 4 "$GREEN" || fail "start $round: the overlay left the top edge free"
+        as_user busctl --user call org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark Quit
+        wait_exit 15
+    done
 }
 
 # The overlay covers both monitors from their top edge, above the
@@ -160,6 +363,8 @@ check_coverage()
 # plain key typed afterwards reaches it.
 check_hotkeys_over_native_window()
 {
+    local from
+    from=$(native_lines)
     key ctrl+alt+k
     wait_for_ini tool circle
     key ctrl+alt+r
@@ -169,10 +374,7 @@ check_hotkeys_over_native_window()
     key ctrl+alt+3
     wait_for_ini color '#34c759'
     key x
-    wait_for_line "$WORK/native.log" '^key X' 5
-    grep -E '^key [A-Z0-9]$' "$WORK/native.log" | grep -vx 'key X' &&
-        fail "the native window received the combinations above"
-    return 0
+    expect_native_keys "$from" X
 }
 
 # In click-through mode the native window takes the clicks, also in the
@@ -194,13 +396,21 @@ check_clickthrough()
 UUID_NOTICE="gnome-extensions enable $UUID"
 
 start_gnome_shell true
+start_other_window
 start_native_window
+install -m 755 "$E2E_DIR/gnomeimpostor.py" "$WORK/bin/"
+# The first keys may go before the window has the keyboard.
+_key_reached_native_window() { key u && sleep 0.2 && [ -n "$(native_keys_since 0)" ]; }
+wait_until 5 _key_reached_native_window || fail "the native window gets no keys"
+check_impostor
+check_disguised_impostor
+check_huge_list
 prepare_app
-start_wl_app
-wait_for_ready 30
+check_late_answer_then_start
 check_coverage
 check_hotkeys_over_native_window
 check_clickthrough
+check_shell_interface_callers
 grep -q "$UUID_NOTICE" "$WORK/app/stdout" && fail "the extension is on, yet the program asks to enable it"
 grep -qx '  ctrl+alt+v: von GNOME Shell abgelehnt' "$WORK/app/stdout" ||
     fail "the combination the shell refused is not listed"
@@ -208,9 +418,11 @@ grep -qx '  ctrl+alt+v: von GNOME Shell abgelehnt' "$WORK/app/stdout" ||
 key ctrl+alt+q
 wait_exit 15
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after the quit combination"
+check_restarts 30
+! grep 'Gjs-CRITICAL' "$WORK/gnome-shell.log" || fail "the shell logged the criticals above"
 
 # Without the extension the program says once how to turn it on, and runs.
-as_user gdbus call --session --dest org.gnome.Shell.Extensions --object-path /org/gnome/Shell/Extensions \
+as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.gnome.Shell.Extensions.DisableExtension "$UUID" >/dev/null || fail "the extension did not go off"
 start_wl_app
 wait_for_ready 30

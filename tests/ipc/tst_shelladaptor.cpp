@@ -1,6 +1,6 @@
 // The desktop shell's interface: the hotkeys as the shell grabs them and
 // their presses acting as the keys do, refused grabs listed, and the
-// overlay's window and click-through area followed.
+// overlay's window and click-through area followed; only the shell may call.
 #include "../hotkeys/signallog.h"
 #include "actions/actions.h"
 #include "common/capturedoutput.h"
@@ -42,14 +42,18 @@ private slots:
     void activate_acts_as_the_hotkey();
     void refused_combinations_are_listed();
     void follows_the_overlay();
+    void other_clients_are_refused_data();
+    void other_clients_are_refused();
     void extension_notice_data();
     void extension_notice();
 
 private:
-    QDBusMessage call(const QString &method, const QVariantList &args = {});
+    QDBusMessage call(const QString &method, const QVariantList &args = {},
+                      const QDBusConnection &caller = QDBusConnection(QString()));
 
     PrivateBus bus;
-    QDBusConnection client{QString()};
+    QDBusConnection client{QString()}; // the shell
+    QDBusConnection stranger{QString()};
     Actions bridge;
     SignalLog log{bridge};
     int described = 0;
@@ -70,18 +74,21 @@ void TestShellAdaptor::initTestCase()
     QVERIFY(service->export_on(server));
     QVERIFY(server.registerService(QString::fromLatin1(BUS_NAME)));
     client = bus.connect(QStringLiteral("client"));
+    QVERIFY(client.registerService(QStringLiteral("org.gnome.Shell")));
+    stranger = bus.connect(QStringLiteral("stranger"));
     QVERIFY(client.connect(QString(), QString::fromLatin1(BUS_OBJECT_PATH), SHELL_INTERFACE,
                            QStringLiteral("OverlayChanged"), this,
                            SLOT(overlay_changed(quint64, bool, int, int, int, int))));
 }
 
-QDBusMessage TestShellAdaptor::call(const QString &method, const QVariantList &args)
+QDBusMessage TestShellAdaptor::call(const QString &method, const QVariantList &args,
+                                    const QDBusConnection &caller)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(BUS_NAME),
                                                           QString::fromLatin1(BUS_OBJECT_PATH),
                                                           SHELL_INTERFACE, method);
     message.setArguments(args);
-    return call_and_wait(client, message);
+    return call_and_wait(caller.isConnected() ? caller : client, message);
 }
 
 void TestShellAdaptor::accelerators_data()
@@ -186,6 +193,30 @@ void TestShellAdaptor::follows_the_overlay()
     reply = call(QStringLiteral("Overlay"));
     QCOMPARE(reply.arguments(), QVariantList({quint64(5), true, 30, 20, 300, 40}));
     QCOMPARE(changes, QStringList{"5 1 30,20 300x40"});
+}
+
+void TestShellAdaptor::other_clients_are_refused_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariantList>("args");
+    QTest::newRow("Shortcuts") << "Shortcuts" << QVariantList();
+    QTest::newRow("Activate") << "Activate" << QVariantList{"ctrl+alt+k"};
+    QTest::newRow("Refused") << "Refused" << QVariantList{QStringList{"\033]0;forged\a"}};
+    QTest::newRow("Overlay") << "Overlay" << QVariantList();
+}
+
+// Anyone else could act, learn the window or write to standard output.
+void TestShellAdaptor::other_clients_are_refused()
+{
+    QFETCH(QString, method);
+    QFETCH(QVariantList, args);
+    CapturedOutput output;
+    log.entries.clear();
+    const QDBusMessage reply = call(method, args, stranger);
+    QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    QCOMPARE(log.entries, QStringList());
+    QCOMPARE(QString::fromStdString(output.text.str()), QString());
 }
 
 void TestShellAdaptor::extension_notice_data()
