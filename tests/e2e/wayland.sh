@@ -51,7 +51,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 WL_UID=
 wayland_cleanup()
 {
-    [ -z "$WL_UID" ] || pkill -u "$WL_UID" 2>/dev/null || true
+    if [ -n "$WL_UID" ]; then
+        pkill -u "$WL_UID" 2>/dev/null || true
+        userdel "$WL_USER" 2>/dev/null || true
+    fi
     cleanup
     rm -rf "$VELLIMARK_WL_STAGE"
 }
@@ -66,10 +69,11 @@ fail_details()
     done
 }
 
-# The unprivileged user (compositors refuse to run as root) and its files.
-WL_USER=vellimark-e2e
-id -u "$WL_USER" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$WL_USER" 2>/dev/null ||
-    id -u "$WL_USER" >/dev/null || fail "cannot create the user $WL_USER"
+# The unprivileged user (compositors refuse to run as root) and its files: one
+# of this run's own, since the cleanup ends whatever the user still runs.
+WL_USER=vme2e$$
+useradd --system --no-create-home --shell /usr/sbin/nologin "$WL_USER" ||
+    fail "cannot create the user $WL_USER"
 WL_UID=$(id -u "$WL_USER")
 WL_GID=$(id -g "$WL_USER")
 chmod 755 "$WORK"

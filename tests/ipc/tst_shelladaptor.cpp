@@ -216,7 +216,7 @@ void TestShellAdaptor::other_clients_are_refused()
     QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
     QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
     QCOMPARE(log.entries, QStringList());
-    QCOMPARE(QString::fromStdString(output.text.str()), QString());
+    QCOMPARE(output.text(), QString());
 }
 
 void TestShellAdaptor::extension_notice_data()
