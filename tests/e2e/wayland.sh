@@ -49,11 +49,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # Whatever the test user still runs when the test ends (a bus that a client
 # had activated, a compositor's helpers) ends with it, and the copies go.
 WL_UID=
+_test_user_idle() { ! pgrep -u "$WL_UID" >/dev/null; }
 wayland_cleanup()
 {
     if [ -n "$WL_UID" ]; then
         pkill -u "$WL_UID" 2>/dev/null || true
-        userdel "$WL_USER" 2>/dev/null || true
+        wait_until 5 _test_user_idle || pkill -KILL -u "$WL_UID" || true
+        wait_until 2 userdel "$WL_USER" 2>/dev/null || echo "the test user $WL_USER stays" >&2
     fi
     cleanup
     rm -rf "$VELLIMARK_WL_STAGE"
