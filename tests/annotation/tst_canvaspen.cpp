@@ -14,7 +14,8 @@ using PointerType = QPointingDevice::PointerType;
 // Qt 6 tells the pen's tip from its eraser end by the device.
 const QPointingDevice *stylus(PointerType pointer)
 {
-    const auto capabilities = QInputDevice::Capability::Position | QInputDevice::Capability::Pressure;
+    const auto capabilities =
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure;
     static const QPointingDevice tip(QStringLiteral("pen"), 1, QInputDevice::DeviceType::Stylus,
                                      PointerType::Pen, capabilities, 1, 3);
     static const QPointingDevice eraser(QStringLiteral("eraser"), 1,
@@ -235,9 +236,7 @@ void TestCanvasPen::erasing_and_undo_repaint_as_whole_paints()
         t.input([=](Canvas &c) { pen(c, QEvent::TabletMove, p, 1.0, PointerType::Eraser); });
         t.step();
     }
-    t.input([](Canvas &c) {
-        pen(c, QEvent::TabletRelease, {340, 240}, 0.0, PointerType::Eraser);
-    });
+    t.input([](Canvas &c) { pen(c, QEvent::TabletRelease, {340, 240}, 0.0, PointerType::Eraser); });
     // A touch of the laser far off paints the canvas again, so that the
     // comparison sees whatever the erasure left on screen.
     const auto poke = [&t](QPoint at) {
