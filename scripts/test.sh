@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a normal build
 # and once with AddressSanitizer and UndefinedBehaviorSanitizer. Where the
-# normal build takes Qt 5, a third build with Qt 6 runs the unit tests and
-# makes the package. Every build treats compiler warnings as errors.
+# normal build takes Qt 5, a third build with Qt 6 runs the unit tests, makes
+# the package and runs on sway without the layer shell library. Every build treats compiler warnings as errors.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/packages.sh"
