@@ -17,5 +17,5 @@ configure_and_build "$ROOT/build/sanitize" -DVELLIMARK_SANITIZE=ON -DVELLIMARK_W
 
 if grep -q '^VELLIMARK_QT_MAJOR_IN_USE:INTERNAL=5$' "$ROOT/build/test/CMakeCache.txt"; then
     configure_and_build "$ROOT/build/qt6" -DVELLIMARK_QT_MAJOR=6 -DVELLIMARK_WERROR=ON
-    (cd "$ROOT/build/qt6" && ctest --output-on-failure -R '^(tst_|package$)')
+    (cd "$ROOT/build/qt6" && ctest --output-on-failure -R '^(tst_.*|package|e2e_wayland_without_layer_shell)$')
 fi
