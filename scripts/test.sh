@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test: once in a normal build
 # and once with AddressSanitizer and UndefinedBehaviorSanitizer. Where the
 # normal build takes Qt 5, a third build with Qt 6 runs the unit tests, makes
-# the package and runs on sway without the layer shell library. Every build treats compiler warnings as errors.
+# the package, and runs the end-to-end tests of what differs under Qt 6. Every build treats compiler warnings as errors.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/packages.sh"
@@ -17,5 +17,8 @@ configure_and_build "$ROOT/build/sanitize" -DVELLIMARK_SANITIZE=ON -DVELLIMARK_W
 
 if grep -q '^VELLIMARK_QT_MAJOR_IN_USE:INTERNAL=5$' "$ROOT/build/test/CMakeCache.txt"; then
     configure_and_build "$ROOT/build/qt6" -DVELLIMARK_QT_MAJOR=6 -DVELLIMARK_WERROR=ON
-    (cd "$ROOT/build/qt6" && ctest --output-on-failure -R '^(tst_.*|package|e2e_wayland_without_layer_shell)$')
+    # The end-to-end tests of what differs under Qt 6: the X connection through
+    # the native interface, and a build without the layer shell.
+    (cd "$ROOT/build/qt6" && ctest --output-on-failure \
+        -R '^(tst_.*|package|e2e_(compositor|compositor_screen|instance|wayland_without_layer_shell))$')
 fi
