@@ -29,6 +29,7 @@
 # xclose), and for ink, stream and drag INKLATENCY, the probe.
 # picture: saving pictures of the screen with the program on it, by
 # PICTURE_BENCH (see picture_bench.cpp), which prints its own line.
+# resident: the program's resident memory a second after it is ready, in kB.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 
 WIDTH=$2
@@ -107,6 +108,10 @@ fi
 sleep 1 # the first paints of a new window
 
 case $SCENARIO in
+resident)
+    sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$APP_PID/status"
+    exit
+    ;;
 ink | ink_crowded | ink_highlighter | ink_line)
     [ "$SCENARIO" = ink_crowded ] && draw_crowd && sleep 2
     # Clear of the toolbar at the top centre.

@@ -59,14 +59,14 @@ QVector<Shape> mixed_shapes(int count, QSize size)
 {
     std::mt19937 random(7);
     auto coord = [&](int limit) { return double(random() % unsigned(limit)); };
-    const char *kinds[] = {"freehand", "rect", "circle", "arrow"};
+    const Tool kinds[] = {Tool::Freehand, Tool::Rect, Tool::Circle, Tool::Arrow};
     QVector<Shape> shapes;
     for (int i = 0; i < count; ++i) {
         Shape shape;
         shape.type = kinds[i % 4];
         shape.p0 = QPointF(coord(size.width()), coord(size.height()));
         shape.p1 = shape.p0 + QPointF(coord(300) - 150, coord(300) - 150);
-        if (shape.type == "freehand") {
+        if (shape.type == Tool::Freehand) {
             QPointF p = shape.p0;
             for (int k = 0; k < 30; ++k) {
                 shape.points.append(p);
@@ -88,7 +88,7 @@ QVector<Shape> small_fading_shapes(int count, QSize size)
     QVector<Shape> shapes;
     for (int i = 0; i < count; ++i) {
         Shape shape;
-        shape.type = "freehand";
+        shape.type = Tool::Freehand;
         const QPointF p(random() % unsigned(size.width()), random() % unsigned(size.height()));
         shape.points = {p, p + QPointF(12, 5), p + QPointF(20, -3)};
         shape.color = QColor::fromHsv((i * 37) % 360, 220, 255);
@@ -102,9 +102,20 @@ QVector<Shape> small_fading_shapes(int count, QSize size)
 // The scene that a canvas's public fields describe.
 CanvasScene scene_of(const Canvas &c)
 {
-    return {c.shapes,       c.live_shape,   c.freehand_points, c.drawing,       0,
-            c.laser_trail,  c.drawing,      c.current_tool,    c.current_color, c.current_width,
-            c.fade_seconds, c.fade_enabled, c.click_through,   c.rect()};
+    return {c.history.shapes,
+            c.live_shape,
+            c.freehand_points,
+            c.drawing,
+            0,
+            c.laser_trail,
+            c.drawing,
+            *tool_from_name(c.current_tool),
+            c.current_color,
+            c.current_width,
+            c.fade_seconds,
+            c.fade_enabled,
+            c.click_through,
+            c.rect()};
 }
 
 // A canvas as the program has it: translucent, on a clock that stands still.
@@ -118,14 +129,14 @@ struct Bench
     {
         canvas.setAttribute(Qt::WA_TranslucentBackground);
         canvas.resize(size);
-        canvas.clock = [this] { return now; };
-        canvas.timer->stop();
+        canvas.scheduler.clock = [this] { return now; };
+        canvas.scheduler.timer->stop();
         image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(0);
         if (scene == SHAPES_100)
-            canvas.shapes = mixed_shapes(100, size);
+            canvas.history.shapes = mixed_shapes(100, size);
         if (scene == SHAPES_1000)
-            canvas.shapes = mixed_shapes(1000, size);
+            canvas.history.shapes = mixed_shapes(1000, size);
         if (scene == STROKE_10000) {
             canvas.drawing = true;
             for (int i = 0; i < 10000; ++i) {
@@ -142,28 +153,28 @@ struct Bench
         }
         if (scene == STILL_1000) {
             // The first paint draws the picture of the shapes; the measured ones copy it.
-            canvas.shapes = mixed_shapes(1000, size);
+            canvas.history.shapes = mixed_shapes(1000, size);
             canvas.fade_enabled = false;
             paint_whole();
         }
         if (scene == BOARD)
             canvas.board = Board::Black;
         if (scene == SMALL_FADING_200)
-            canvas.shapes = small_fading_shapes(200, size);
+            canvas.history.shapes = small_fading_shapes(200, size);
         if (scene == SMALL_FADING_1000)
-            canvas.shapes = small_fading_shapes(1000, size);
+            canvas.history.shapes = small_fading_shapes(1000, size);
         if (scene == ONE_FADING) {
-            canvas.shapes = mixed_shapes(1000, size);
-            for (Shape &shape : canvas.shapes)
+            canvas.history.shapes = mixed_shapes(1000, size);
+            for (Shape &shape : canvas.history.shapes)
                 shape.created = NOW - 1.0;
             Shape small;
-            small.type = "circle";
+            small.type = Tool::Circle;
             small.p0 = {400, 300};
             small.p1 = {440, 330};
             small.color = Qt::yellow;
             small.width = 4;
             small.created = NOW - 5.5;
-            canvas.shapes.insert(500, small);
+            canvas.history.shapes.insert(500, small);
         }
     }
 

@@ -29,7 +29,7 @@ void add_shapes(Canvas &canvas, int count)
     const QSize size = canvas.size();
     for (int i = 0; i < count; ++i) {
         Shape shape;
-        shape.type = i % 2 ? "rect" : "freehand";
+        shape.type = i % 2 ? Tool::Rect : Tool::Freehand;
         shape.p0 = QPointF(random() % unsigned(size.width()), random() % unsigned(size.height()));
         shape.p1 = shape.p0 + QPointF(random() % 300, random() % 200);
         QPointF p = shape.p0;
@@ -40,7 +40,7 @@ void add_shapes(Canvas &canvas, int count)
         shape.color = QColor::fromHsv((i * 37) % 360, 220, 255);
         shape.width = 2 + i % 6;
         shape.created = 0.0;
-        canvas.shapes.append(shape);
+        canvas.history.shapes.append(shape);
     }
 }
 
@@ -64,7 +64,7 @@ int main(int argc, char **argv)
 
     Canvas canvas;
     canvas.resize(size);
-    canvas.timer->stop();
+    canvas.scheduler.timer->stop();
     canvas.fade_enabled = false;
     add_shapes(canvas, 100);
 

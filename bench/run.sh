@@ -5,16 +5,16 @@
 # a mouse's rates, the latency of ink and of typing, and the idle program
 # beside gromit-mpx.
 #   bash bench/run.sh [BUILD_DIR [SECTION...]]
-# SECTION: paint, program, drag, shaped, latency, stream, idle or picture; all
-# when none is given.
+# SECTION: paint, program, drag, shaped, latency, stream, idle, picture or
+# memory; all when none is given.
 # BASELINE=VELLIMARK, another build of the program, is measured beside this
-# one in the drag and stream sections (as "baseline").
+# one in the drag, stream and memory sections (as "baseline").
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 shift || true
 SECTIONS=("$@")
-[ ${#SECTIONS[@]} -gt 0 ] || SECTIONS=(paint program drag shaped latency stream idle picture)
+[ ${#SECTIONS[@]} -gt 0 ] || SECTIONS=(paint program drag shaped latency stream idle picture memory)
 source "$ROOT/scripts/packages.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" "${BENCHMARK_PACKAGES[@]}"
@@ -206,6 +206,19 @@ for size in 1920x1080 3840x2160; do
         echo "$size picture of the canvas: measurement failed"
     bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" "${size%x*}" "${size#*x}" picture incremental ||
         echo "$size picture read back: measurement failed"
+done
+fi
+if wanted memory; then
+echo
+echo "== Resident memory a second after the start, 1920x1080, beside gromit-mpx =="
+for entry in "${compared[@]}"; do
+    read -r who mode <<<"$entry"
+    if result=$(bash "$ROOT/bench/measure.sh" "$(binary_of "$who")" 1920 1080 resident $mode); then
+        printf '1920x1080 %-10s %8s kB\n' "$([ "$who" = this ] && echo vellimark || echo "$who")" \
+            "$result"
+    else
+        echo "resident $who: measurement failed"
+    fi
 done
 fi
 echo

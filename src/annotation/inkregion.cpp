@@ -2,7 +2,8 @@
 
 #include "annotation/inkregion.h"
 
-#include "annotation/repainttracker.h"
+#include "annotation/canvasscene.h"
+#include "annotation/shapekind.h"
 #include "annotation/shapepainter.h"
 #include "annotation/textshape.h"
 
@@ -46,16 +47,9 @@ QRegion disc(const QPointF &centre, double radius)
     return filled(path);
 }
 
-bool same_record(const Shape &a, const Shape &b)
-{
-    return a.created == b.created && a.p0 == b.p0 && a.p1 == b.p1 && a.width == b.width &&
-           a.radius == b.radius && a.type == b.type && a.points == b.points &&
-           a.widths == b.widths && a.text == b.text;
-}
-
 } // namespace
 
-QRegion InkRegion::of_polyline(const QPointF *points, int count, double width)
+QRegion InkRegion::_of_polyline(const QPointF *points, int count, double width)
 {
     if (count <= 0)
         return {};
@@ -69,40 +63,33 @@ QRegion InkRegion::of_polyline(const QPointF *points, int count, double width)
 
 QRegion InkRegion::of_shape(const Shape &shape)
 {
-    if (shape.type == TOOL_FREEHAND || shape.type == TOOL_HIGHLIGHTER) {
+    const ShapeKind &kind = shape_kind(shape.type);
+    switch (kind.form) {
+    case ShapeKind::Form::Stroke: {
         const double pen = ShapePainter::widest_pen(shape);
         if (shape.points.size() == 1)
             return disc(shape.points.first(), pen / 2.0 + 1.0);
-        return of_polyline(shape.points.constData(), shape.points.size(), pen);
+        return _of_polyline(shape.points.constData(), shape.points.size(), pen);
     }
-    if (shape.type == TOOL_LINE) {
-        const QPointF line[] = {shape.p0, shape.p1};
-        return of_polyline(line, 2, shape.width);
+    case ShapeKind::Form::Outline: {
+        QRegion region = stroked(kind.line(shape), shape.width);
+        if (kind.filled) {
+            QPainterPath area;
+            area.addPolygon(kind.filled(shape));
+            area.closeSubpath();
+            region += filled(area);
+        }
+        return region;
     }
-    if (shape.type == TOOL_TEXT)
+    case ShapeKind::Form::Text:
         return filled(TextShape::outline(shape, !shape.created));
-    QPainterPath outline;
-    const QRectF box = QRectF(shape.p0, shape.p1).normalized();
-    if (shape.type == TOOL_RECT) {
-        outline.addRoundedRect(box, shape.radius, shape.radius, Qt::AbsoluteSize);
-    } else if (shape.type == TOOL_CIRCLE) {
-        outline.addEllipse(box);
-    } else if (shape.type == TOOL_ARROW) {
-        const double angle = std::atan2(shape.p1.y() - shape.p0.y(), shape.p1.x() - shape.p0.x());
-        const auto head = ShapePainter::arrow_head_points(shape.p1, angle, shape.width);
-        const QPointF line[] = {shape.p0, head[0]};
-        QPainterPath triangle(shape.p1);
-        triangle.lineTo(head[1]);
-        triangle.lineTo(head[2]);
-        triangle.closeSubpath();
-        return of_polyline(line, 2, shape.width) + filled(triangle);
-    } else {
-        return {};
+    case ShapeKind::Form::Nothing:
+        break;
     }
-    return stroked(outline, shape.width);
+    return {};
 }
 
-QRegion InkRegion::of_laser(const QVector<LaserPoint> &trail, int width)
+QRegion InkRegion::_of_laser(const QVector<LaserPoint> &trail, int width)
 {
     if (trail.isEmpty())
         return {};
@@ -112,7 +99,7 @@ QRegion InkRegion::of_laser(const QVector<LaserPoint> &trail, int width)
         points.append(sample.pos);
     QRegion region;
     if (points.size() > 1)
-        region = of_polyline(points.constData(), points.size(), std::max(2, width));
+        region = _of_polyline(points.constData(), points.size(), std::max(2, width));
     return region + disc(points.last(), width * 0.9);
 }
 
@@ -123,7 +110,7 @@ QRegion InkRegion::of_scene(const CanvasScene &scene)
     if (scene.live_shape)
         region += of_shape(*scene.live_shape);
     region += _stroke_region(scene);
-    region += of_laser(scene.laser_trail, scene.width);
+    region += _of_laser(scene.laser_trail, scene.width);
     return region & scene.area;
 }
 
@@ -173,7 +160,7 @@ QRegion InkRegion::_stroke_region(const CanvasScene &scene)
         _stroke_count = 1;
     } else if (points.size() > _stroke_count) {
         const int from = std::max(0, _stroke_count - 1);
-        _stroke += of_polyline(points.constData() + from, points.size() - from, pen);
+        _stroke += _of_polyline(points.constData() + from, points.size() - from, pen);
         _stroke_count = points.size();
     }
     return _stroke;

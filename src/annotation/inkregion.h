@@ -25,10 +25,6 @@ public:
     // The pixels whose centres lie inside a shape's stroke: the line widened
     // by its width, with round caps and joins; an arrow's filled head.
     static QRegion of_shape(const Shape &shape);
-    // The laser trail as drawn without its glow: its segments and its head.
-    static QRegion of_laser(const QVector<LaserPoint> &trail, int width);
-    // A polyline stroked with round caps and joins.
-    static QRegion of_polyline(const QPointF *points, int count, double width);
 
     // The ink of the whole scene: the finished shapes, the one under
     // construction, the stroke being captured and the laser trail. Each
@@ -37,6 +33,11 @@ public:
     QRegion of_scene(const CanvasScene &scene);
 
 private:
+    // The laser trail as drawn without its glow: its segments and its head.
+    static QRegion _of_laser(const QVector<LaserPoint> &trail, int width);
+    // A polyline stroked with round caps and joins.
+    static QRegion _of_polyline(const QPointF *points, int count, double width);
+
     struct Held
     {
         Shape shape;

@@ -20,13 +20,6 @@ int drawn_alpha(double opacity)
     return qRound(opacity * 65535.0);
 }
 
-bool same_record(const Shape &a, const Shape &b)
-{
-    return a.created == b.created && a.p0 == b.p0 && a.p1 == b.p1 && a.width == b.width &&
-           a.radius == b.radius && a.color == b.color && a.type == b.type && a.points == b.points &&
-           a.widths == b.widths && a.text == b.text;
-}
-
 bool same_record(const std::optional<Shape> &a, const std::optional<Shape> &b)
 {
     if (!a || !b)

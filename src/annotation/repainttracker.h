@@ -4,37 +4,13 @@
 // given what its fields describe now, answers which area looks different.
 // It knows nothing of widgets or painters.
 
-#include "annotation/shape.h"
+#include "annotation/canvasscene.h"
 
 #include <QRegion>
 
 #include <optional>
 #include <utility>
 #include <vector>
-
-// What a whole paint would show at one moment, as the canvas's fields say.
-struct CanvasScene
-{
-    const QVector<Shape> &shapes;
-    const std::optional<Shape> &live_shape;
-    // The captured stroke; drawn only while `stroke_visible`.
-    const QVector<QPointF> &stroke;
-    bool stroke_visible;
-    // Changes whenever the capture starts afresh.
-    quint64 capture;
-    const QVector<LaserPoint> &laser_trail;
-    bool drawing;
-    QString tool;
-    QColor color;
-    int width;
-    double fade_seconds;
-    bool fade_enabled;
-    bool click_through;
-    QRect area; // the canvas's own rectangle
-    // The widest pen the captured stroke may take: `width`, or more for a
-    // pen's pressure.
-    double stroke_pen = 0.0;
-};
 
 // What one paint has to draw of the scene.
 struct PaintPlan
@@ -89,7 +65,7 @@ private:
     };
     struct PaintedSettings
     {
-        QString tool;
+        Tool tool = Tool::Freehand;
         QColor color;
         int width = 0;
         double fade_seconds = 0.0;

@@ -18,18 +18,7 @@ constexpr double FADE_DURATION = 1.4;
 // Life of one laser sample, in seconds.
 constexpr double LASER_FADE_SECONDS = 0.35;
 
-// The tool names, which also name the shape kinds, from the tool table.
-inline const QString TOOL_FREEHAND = tool_name(Tool::Freehand);
-inline const QString TOOL_RECT = tool_name(Tool::Rect);
-inline const QString TOOL_CIRCLE = tool_name(Tool::Circle);
-inline const QString TOOL_ARROW = tool_name(Tool::Arrow);
-inline const QString TOOL_LASER = tool_name(Tool::Laser);
-inline const QString TOOL_HIGHLIGHTER = tool_name(Tool::Highlighter);
-inline const QString TOOL_LINE = tool_name(Tool::Line);
-inline const QString TOOL_TEXT = tool_name(Tool::Text);
-
-// One annotation. `type` is the tool name current when the record was built
-// ("freehand", "highlighter", "rect", "circle", "arrow", "line" or "text").
+// One annotation. `type` is the tool that built it, its kind (ShapeKind).
 // Freehand and highlighter strokes use `points`, a text uses `p0` (its top-left
 // corner) and `text` (lines parted by "\n"), the other kinds use `p0` and `p1`.
 // A record is never changed once built. A stroke of a pen that reports
@@ -37,7 +26,7 @@ inline const QString TOOL_TEXT = tool_name(Tool::Text);
 // leaves it empty and is drawn with `width`.
 struct Shape
 {
-    QString type;
+    Tool type = Tool::Freehand;
     QVector<QPointF> points;
     QVector<float> widths;
     QPointF p0;
@@ -48,6 +37,24 @@ struct Shape
     int radius = 12;
     std::optional<double> created; // monotonic seconds; none while under construction
 };
+
+// Whether two records are the same: the list's own copy, or one built alike.
+inline bool same_record(const Shape &a, const Shape &b)
+{
+    return a.created == b.created && a.type == b.type && a.p0 == b.p0 && a.p1 == b.p1 &&
+           a.width == b.width && a.radius == b.radius && a.color == b.color &&
+           a.points == b.points && a.widths == b.widths && a.text == b.text;
+}
+
+// The same record moved by an offset.
+inline Shape moved(Shape shape, const QPointF &offset)
+{
+    for (QPointF &point : shape.points)
+        point += offset;
+    shape.p0 += offset;
+    shape.p1 += offset;
+    return shape;
+}
 
 // A stroke whose width follows a pen's pressure: a width at every point.
 inline bool has_pressure(const Shape &shape)

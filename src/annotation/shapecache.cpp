@@ -5,17 +5,6 @@
 
 #include <QPainter>
 
-namespace {
-
-bool same_shape(const Shape &a, const Shape &b)
-{
-    return a.type == b.type && a.points == b.points && a.widths == b.widths && a.p0 == b.p0 &&
-           a.p1 == b.p1 && a.color == b.color && a.width == b.width && a.radius == b.radius &&
-           a.created == b.created;
-}
-
-} // namespace
-
 int ShapeCache::update(const QVector<Shape> &shapes, bool still, const QColor &backdrop,
                        const QSize &size, qreal pixel_ratio)
 {
@@ -44,7 +33,7 @@ bool ShapeCache::_holds_prefix_of(const QVector<Shape> &shapes) const
     if (_drawn.constData() == shapes.constData())
         return true;
     for (int i = 0; i < _drawn.size(); ++i) {
-        if (!same_shape(_drawn.at(i), shapes.at(i)))
+        if (!same_record(_drawn.at(i), shapes.at(i)))
             return false;
     }
     return true;

@@ -3,13 +3,14 @@
 
 #include "annotation/shapepainter.h"
 
-#include "annotation/inkregion.h"
+#include "annotation/shapekind.h"
 #include "annotation/textshape.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPolygonF>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +19,6 @@ namespace {
 
 // Antialiasing touches the pixel next to the geometry; two keep clear of rounding.
 constexpr double SMOOTHING_MARGIN = 2.0;
-// The highlighter: its pen against the line width, and the opacity of its colour.
-constexpr int HIGHLIGHTER_WIDTH_FACTOR = 4;
-constexpr double HIGHLIGHTER_OPACITY = 0.4;
 
 QColor with_opacity(QColor color, double opacity)
 {
@@ -33,11 +31,6 @@ double pen_reach(double width)
 {
     // Width 0 is a one-pixel cosmetic pen.
     return std::max(std::abs(width), 1.0) / 2.0 + SMOOTHING_MARGIN;
-}
-
-double arrow_angle(const Shape &shape)
-{
-    return std::atan2(shape.p1.y() - shape.p0.y(), shape.p1.x() - shape.p0.x());
 }
 
 void draw_dot(QPainter &painter, const QPointF &center, const QColor &color, double width,
@@ -174,6 +167,17 @@ bool outline_touches(const QPainterPath &outline, double pen, const QPointF &poi
     return stroker.createStroke(outline).contains(point);
 }
 
+// Inside the area, or within `reach` of its edge.
+bool filled_touches(const QPolygonF &area, const QPointF &point, double reach)
+{
+    if (area.containsPoint(point, Qt::OddEvenFill))
+        return true;
+    QPainterPath edge;
+    edge.addPolygon(area);
+    edge.closeSubpath();
+    return outline_touches(edge, 0.0, point, reach);
+}
+
 // One path through the points, so that the stroke covers each pixel once
 // however often it crosses itself. Runs of segments that lie wholly outside
 // `visible` (when it is not null) are left out.
@@ -205,102 +209,106 @@ bool ShapePainter::touches(const Shape &shape, const QPointF &point, double reac
 {
     if (!QRectF(bounds(shape)).adjusted(-reach, -reach, reach, reach).contains(point))
         return false;
-    if (shape.type == TOOL_FREEHAND)
-        return stroke_touches(shape, point, reach);
-    if (shape.type == TOOL_HIGHLIGHTER)
+    const ShapeKind &kind = shape_kind(shape.type);
+    switch (kind.form) {
+    case ShapeKind::Form::Stroke:
         return stroke_touches(shape, point,
                               reach + (pen_width(shape.type, shape.width) - shape.width) / 2.0);
-    if (shape.type == TOOL_LINE)
-        return distance_to_segment(point, shape.p0, shape.p1) <= shape.width / 2.0 + reach;
-    if (shape.type == TOOL_TEXT)
+    case ShapeKind::Form::Outline:
+        return outline_touches(kind.line(shape), shape.width, point, reach) ||
+               (kind.filled && filled_touches(kind.filled(shape), point, reach));
+    case ShapeKind::Form::Text:
         return true; // anywhere in its box
-    const QRectF box = QRectF(shape.p0, shape.p1).normalized();
-    QPainterPath outline;
-    if (shape.type == TOOL_RECT) {
-        outline.addRoundedRect(box, shape.radius, shape.radius, Qt::AbsoluteSize);
-    } else if (shape.type == TOOL_CIRCLE) {
-        outline.addEllipse(box);
-    } else if (shape.type == TOOL_ARROW) {
-        const auto head = arrow_head_points(shape.p1, arrow_angle(shape), shape.width);
-        if (QPolygonF({shape.p1, head[1], head[2]}).containsPoint(point, Qt::OddEvenFill))
-            return true;
-        return distance_to_segment(point, shape.p0, shape.p1) <= shape.width / 2.0 + reach;
-    } else {
-        return false;
+    case ShapeKind::Form::Nothing:
+        break;
     }
-    return outline_touches(outline, shape.width, point, reach);
+    return false;
 }
 
-int ShapePainter::pen_width(const QString &type, int width)
+int ShapePainter::pen_width(Tool type, int width)
 {
-    return type == TOOL_HIGHLIGHTER ? HIGHLIGHTER_WIDTH_FACTOR * width : width;
+    return int(shape_kind(type).pen_factor * width);
 }
+
+namespace {
+
+// A dot for a single point, a band or separate segments.
+void draw_stroke(QPainter &painter, const Shape &shape, const ShapeKind &kind, double opacity,
+                 const QRect &visible, double grow)
+{
+    // Grown ink is for a window that cannot be translucent: drawn opaque.
+    const QColor ink = with_opacity(shape.color, grow > 0.0 ? opacity : opacity * kind.opacity);
+    const bool pressure = has_pressure(shape);
+    if (kind.band && pressure) {
+        painter.fillPath(pressure_band(shape, kind.pen_factor, grow, visible), ink);
+        return;
+    }
+    const int pen = ShapePainter::pen_width(shape.type, shape.width);
+    if (shape.points.size() == 1) {
+        draw_dot(painter, shape.points.first(), ink,
+                 pressure ? kind.pen_factor * shape.widths.first() : pen, grow);
+        return;
+    }
+    if (pressure) {
+        draw_pressure_segments(painter, shape, ink, visible);
+        return;
+    }
+    painter.setPen(QPen(ink, pen + 2.0 * grow, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (kind.band)
+        painter.drawPath(stroke_path(shape.points, pen, visible));
+    else
+        draw_segments(painter, shape.points, pen + 2.0 * grow, visible);
+}
+
+// The line, and what is filled; with `grow` the filled part has an outline.
+void draw_outline(QPainter &painter, const Shape &shape, const ShapeKind &kind, const QColor &color,
+                  double grow)
+{
+    painter.drawPath(kind.line(shape));
+    if (!kind.filled)
+        return;
+    if (grow > 0.0)
+        painter.setPen(QPen(color, 2.0 * grow, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    else
+        painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPolygon(kind.filled(shape));
+}
+
+} // namespace
 
 void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opacity,
                               const QRect &visible, double grow)
 {
     const QColor color = with_opacity(shape.color, opacity);
-    const double width = shape.width + 2.0 * grow;
-    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(
+        QPen(color, shape.width + 2.0 * grow, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-
-    if (shape.type == TOOL_FREEHAND) {
-        const bool pressure = has_pressure(shape);
-        if (shape.points.size() == 1) {
-            draw_dot(painter, shape.points.first(), color,
-                     pressure ? shape.widths.first() : shape.width, grow);
-            return;
-        }
-        if (pressure)
-            draw_pressure_segments(painter, shape, color, visible);
-        else
-            draw_segments(painter, shape.points, width, visible);
-    } else if (shape.type == TOOL_HIGHLIGHTER) {
-        // Grown ink is for a window that cannot be translucent: drawn opaque.
-        const double band_opacity = grow > 0.0 ? opacity : opacity * HIGHLIGHTER_OPACITY;
-        const QColor ink = with_opacity(shape.color, band_opacity);
-        const int band = pen_width(shape.type, shape.width);
-        if (has_pressure(shape)) {
-            painter.fillPath(pressure_band(shape, HIGHLIGHTER_WIDTH_FACTOR, grow, visible), ink);
-            return;
-        }
-        if (shape.points.size() == 1) {
-            draw_dot(painter, shape.points.first(), ink, band, grow);
-            return;
-        }
-        painter.setPen(QPen(ink, band + 2.0 * grow, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(stroke_path(shape.points, band, visible));
-    } else if (shape.type == TOOL_LINE) {
-        painter.drawLine(shape.p0, shape.p1);
-    } else if (shape.type == TOOL_TEXT) {
+    const ShapeKind &kind = shape_kind(shape.type);
+    switch (kind.form) {
+    case ShapeKind::Form::Stroke:
+        draw_stroke(painter, shape, kind, opacity, visible, grow);
+        return;
+    case ShapeKind::Form::Outline:
+        draw_outline(painter, shape, kind, color, grow);
+        return;
+    case ShapeKind::Form::Text:
         TextShape::draw(painter, shape, color, !shape.created, grow);
-    } else if (shape.type == TOOL_RECT) {
-        painter.drawRoundedRect(QRectF(shape.p0, shape.p1).normalized(), shape.radius, shape.radius,
-                                Qt::AbsoluteSize);
-    } else if (shape.type == TOOL_CIRCLE) {
-        painter.drawEllipse(QRectF(shape.p0, shape.p1).normalized());
-    } else if (shape.type == TOOL_ARROW) {
-        const auto head = arrow_head_points(shape.p1, arrow_angle(shape), shape.width);
-        painter.drawLine(shape.p0, head[0]);
-        if (grow > 0.0)
-            painter.setPen(QPen(color, 2.0 * grow, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        else
-            painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        const QPointF triangle[] = {shape.p1, head[1], head[2]};
-        painter.drawPolygon(triangle, 3);
+        return;
+    case ShapeKind::Form::Nothing:
+        return;
     }
 }
 
 void ShapePainter::draw_laser(QPainter &painter, const QVector<LaserPoint> &trail, double now,
-                              const QColor &color, int width, bool opaque)
+                              const QColor &color, int width, double grow)
 {
     if (trail.isEmpty())
         return;
+    const bool opaque = grow > 0.0;
     auto opacity_of = [now, opaque](const LaserPoint &p) {
         return opaque ? 1.0 : std::max(0.0, 1.0 - (now - p.created) / LASER_FADE_SECONDS);
     };
-    const double grow = opaque ? InkRegion::OPAQUE_GROWTH : 0.0;
     QPen pen(color, std::max(2, width) + 2.0 * grow);
     pen.setCapStyle(Qt::RoundCap);
     for (int i = 1; i < trail.size(); ++i) {
@@ -320,35 +328,33 @@ void ShapePainter::draw_laser(QPainter &painter, const QVector<LaserPoint> &trai
     painter.drawEllipse(head.pos, width * 0.9 + grow, width * 0.9 + grow);
 }
 
-std::array<QPointF, 3> ShapePainter::arrow_head_points(const QPointF &tip, double angle,
-                                                       double width)
-{
-    const double base_head_len = std::max(12.0, width * 3.2);
-    const double spread = M_PI / 6.0;
-    const double length = base_head_len * std::cos(spread) * 2.0;
-    const double half_width = base_head_len * std::sin(spread);
-    const QPointF d(std::cos(angle), std::sin(angle));
-    const QPointF n(-std::sin(angle), std::cos(angle));
-    const QPointF base = tip - length * d;
-    return {base, base + half_width * n, base - half_width * n};
-}
-
 QRect ShapePainter::bounds(const Shape &shape)
 {
-    if (shape.type == TOOL_FREEHAND || shape.type == TOOL_HIGHLIGHTER)
+    const ShapeKind &kind = shape_kind(shape.type);
+    switch (kind.form) {
+    case ShapeKind::Form::Stroke:
         return padded_extent(shape.points.constData(), shape.points.size(),
                              stroke_reach(widest_pen(shape)));
-    if (shape.type == TOOL_TEXT)
-        return TextShape::bounds(shape);
-    QPointF corners[5] = {shape.p0, shape.p1};
-    int count = 2;
-    if (shape.type == TOOL_ARROW) {
-        for (const QPointF &p : arrow_head_points(shape.p1, arrow_angle(shape), shape.width))
-            corners[count++] = p;
-    } else if (shape.type != TOOL_RECT && shape.type != TOOL_CIRCLE && shape.type != TOOL_LINE) {
-        return {};
+    case ShapeKind::Form::Outline: {
+        QVarLengthArray<QPointF, 8> corners{shape.p0, shape.p1};
+        const QPainterPath line = kind.line(shape);
+        if (!line.isEmpty()) {
+            const QRectF extent = line.controlPointRect();
+            corners.append(extent.topLeft());
+            corners.append(extent.bottomRight());
+        }
+        if (kind.filled) {
+            const QPolygonF filled = kind.filled(shape);
+            corners.append(filled.constData(), filled.size());
+        }
+        return padded_extent(corners.constData(), corners.size(), pen_reach(shape.width));
     }
-    return padded_extent(corners, count, pen_reach(shape.width));
+    case ShapeKind::Form::Text:
+        return TextShape::bounds(shape);
+    case ShapeKind::Form::Nothing:
+        break;
+    }
+    return {};
 }
 
 QRect ShapePainter::laser_bounds(const QVector<LaserPoint> &trail, int width)
@@ -370,8 +376,8 @@ double ShapePainter::widest_pen(const Shape &shape)
 {
     if (!has_pressure(shape))
         return pen_width(shape.type, shape.width);
-    const double factor = shape.type == TOOL_HIGHLIGHTER ? HIGHLIGHTER_WIDTH_FACTOR : 1;
-    return factor * *std::max_element(shape.widths.cbegin(), shape.widths.cend());
+    return shape_kind(shape.type).pen_factor *
+           *std::max_element(shape.widths.cbegin(), shape.widths.cend());
 }
 
 double ShapePainter::stroke_reach(double width)

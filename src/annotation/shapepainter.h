@@ -7,8 +7,6 @@
 
 #include <QRect>
 
-#include <array>
-
 class QPainter;
 
 class ShapePainter
@@ -21,17 +19,15 @@ public:
     // side.
     static void draw_shape(QPainter &painter, const Shape &shape, double opacity,
                            const QRect &visible = {}, double grow = 0.0);
-    // Samples drawn as segments fading towards the oldest, with a glowing head;
-    // `opaque`: all of it at full opacity, reaching InkRegion::OPAQUE_GROWTH
-    // further, and without the glow.
+    // Samples drawn as segments fading towards the oldest, with a glowing head.
+    // With `grow` (opaque ink) all of it is at full opacity, reaches that much
+    // further and has no glow.
     static void draw_laser(QPainter &painter, const QVector<LaserPoint> &trail, double now,
-                           const QColor &color, int width, bool opaque = false);
-    // Base point, first and second base corner of an arrow head.
-    static std::array<QPointF, 3> arrow_head_points(const QPointF &tip, double angle, double width);
+                           const QColor &color, int width, double grow = 0.0);
 
     // The width of the pen that draws a stroke of this type and line width:
     // the highlighter's is four times the line width.
-    static int pen_width(const QString &type, int width);
+    static int pen_width(Tool type, int width);
 
     // Pixels, antialiasing included, that a shape can touch when drawn.
     static QRect bounds(const Shape &shape);

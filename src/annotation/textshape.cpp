@@ -109,7 +109,7 @@ QRect TextShape::bounds(const Shape &shape)
 
 QRect TextShape::change(const Shape &before, const Shape &after)
 {
-    if (before.type != TOOL_TEXT || after.type != TOOL_TEXT || before.p0 != after.p0 ||
+    if (before.type != Tool::Text || after.type != Tool::Text || before.p0 != after.p0 ||
         before.width != after.width || before.color != after.color)
         return {};
     const QString &a = before.text;

@@ -3,7 +3,8 @@
 // The table of the tools: one row each, read by every place that names a
 // tool (the canvas, the stored `tool` setting, the global hotkeys, D-Bus and
 // the toolbar). It depends on nothing of the program, so every folder may
-// include it.
+// include it. A new tool also takes its shape kind (shape_kind) and its
+// input (canvas_tool) in src/annotation; the compiler names both switches.
 
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,7 @@ enum class Tool
 struct ToolEntry
 {
     Tool tool;
-    const char *name;     // the stored value of `tool`, and the type of the shapes it draws
+    const char *name;     // the stored value of `tool`
     const char *shortcut; // the global key combination that selects it
 };
 

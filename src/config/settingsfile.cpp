@@ -1,12 +1,10 @@
 #include "config/settingsfile.h"
 
+#include "common/noticewriter.h"
 #include "config/iniformat.h"
-#include "config/printable.h"
 #include "config/safefile.h"
 
 #include <QDir>
-
-#include <iostream>
 
 namespace {
 
@@ -164,6 +162,6 @@ void SettingsFile::_report(FileError error)
         QStringLiteral("Hinweis: Einstellungen konnten nicht in '%1' gespeichert werden (%2) – "
                        "die Datei bleibt, wie sie war. Die Änderungen gelten vorerst nur bis "
                        "zum Programmende; bei der nächsten Änderung wird erneut gespeichert.")
-            .arg(printable(QDir::toNativeSeparators(_path)), reason(error));
-    std::cout << notice.toStdString() << std::endl;
+            .arg(QDir::toNativeSeparators(_path), reason(error));
+    NoticeWriter::standard_output().print(notice);
 }

@@ -74,6 +74,7 @@ SetupDialog::SetupDialog(QWidget *parent, const SetupValues &current, double ui_
     _width->setToolTip(QStringLiteral("Rahmenbreite und Strichstärke der Zeichenwerkzeuge"));
     _radius = setup_field("setup_radius", Setting::Radius, current.radius, " px");
     _fade = setup_field("setup_fade", Setting::Fade, current.fade, " s");
+    _starting = {_zoom->value(), _width->value(), _radius->value(), _fade->value()};
     form->addRow(QStringLiteral("Oberflächen-Zoom"), _zoom);
     form->addRow(QStringLiteral("Rahmenbreite"), _width);
     form->addRow(QStringLiteral("Eckenradius"), _radius);
@@ -94,9 +95,13 @@ SetupDialog::SetupDialog(QWidget *parent, const SetupValues &current, double ui_
     adjustSize();
 }
 
-SetupValues SetupDialog::values() const
+SetupValues SetupDialog::chosen(const SetupValues &now) const
 {
-    return {_zoom->value(), _width->value(), _radius->value(), _fade->value()};
+    const auto pick = [](const QSpinBox *field, int starting, int current) {
+        return field->value() == starting ? current : field->value();
+    };
+    return {pick(_zoom, _starting.zoom, now.zoom), pick(_width, _starting.width, now.width),
+            pick(_radius, _starting.radius, now.radius), pick(_fade, _starting.fade, now.fade)};
 }
 
 QString SetupDialog::_dialog_style() const

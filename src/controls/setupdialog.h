@@ -27,8 +27,10 @@ public:
     // The fields start from `current`, each clamped to its range.
     SetupDialog(QWidget *parent, const SetupValues &current, double ui_scale);
 
-    // The fields as they stand.
-    SetupValues values() const;
+    // The fields as they stand, except that a field the user left at its
+    // starting value takes its value in `now`: what changed meanwhile (a
+    // hotkey, a call on the bus) is kept unless the user chose otherwise.
+    SetupValues chosen(const SetupValues &now) const;
 
 private:
     QString _dialog_style() const;
@@ -36,6 +38,8 @@ private:
     QFrame *_create_contact_card() const;
 
     const double _ui_scale;
+    // What the fields showed at the start, after their clamps.
+    SetupValues _starting;
     QSpinBox *_zoom = nullptr;
     QSpinBox *_width = nullptr;
     QSpinBox *_radius = nullptr;

@@ -320,19 +320,21 @@ void Toolbar::_clear()
     canvas->clear();
 }
 
+SetupValues Toolbar::_setup_values() const
+{
+    return {zoom_percent, canvas->current_width, canvas->current_radius, int(canvas->fade_seconds)};
+}
+
 // Applies the four fields in the order width, radius, hold time, zoom; the
 // zoom places the toolbar anew.
 void Toolbar::_show_setup()
 {
-    auto *dialog = new SetupDialog(
-        this,
-        {zoom_percent, canvas->current_width, canvas->current_radius, int(canvas->fade_seconds)},
-        ui_scale);
+    auto *dialog = new SetupDialog(this, _setup_values(), ui_scale);
     if (const auto available = overlay->primary_available())
         dialog->move(available->center() - dialog->rect().center());
 
     if (dialog->exec() == QDialog::Accepted) {
-        const SetupValues chosen = dialog->values();
+        const SetupValues chosen = dialog->chosen(_setup_values());
         _set_width(chosen.width);
         _set_radius(chosen.radius);
         _set_fade(chosen.fade);

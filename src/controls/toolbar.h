@@ -33,6 +33,7 @@ class QMenu;
 class QMouseEvent;
 class QPushButton;
 class Settings;
+struct SetupValues;
 class ToggleSwitch;
 
 // The German name of a tool, which begins its button's tooltip.
@@ -122,6 +123,8 @@ private:
     void _undo();
     void _clear();
     void _show_setup();
+    // What the setup dialog edits, as it is now.
+    SetupValues _setup_values() const;
 
     // Presets and the palette (toolbarpresets.cpp).
     void _build_presets(const QString &stored_color);

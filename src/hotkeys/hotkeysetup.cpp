@@ -3,15 +3,14 @@
 #include "hotkeys/hotkeysetup.h"
 
 #include "actions/actions.h"
+#include "common/noticewriter.h"
 #include "hotkeys/shortcuts.h"
-
-#include <iostream>
 
 namespace {
 
 void print_line(const QString &line)
 {
-    std::cout << line.toStdString() << std::endl;
+    NoticeWriter::standard_output().print(line);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ipc/gnomeextensioncheck.h"
 
+#include "common/noticewriter.h"
 #include "ipc/sessionbus.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,7 @@ std::optional<QString> gnome_extension_notice(const QVariantMap &info)
         .arg(QLatin1String(GNOME_EXTENSION_UUID));
 }
 
-void check_gnome_extension(std::ostream &out)
+void check_gnome_extension(NoticeWriter &notices)
 {
     if (!SessionBus::available())
         return;
@@ -38,12 +39,12 @@ void check_gnome_extension(std::ostream &out)
     call << QString::fromLatin1(GNOME_EXTENSION_UUID);
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [&out](QDBusPendingCallWatcher *finished) {
+                     [&notices](QDBusPendingCallWatcher *finished) {
                          const QDBusPendingReply<QVariantMap> reply = *finished;
                          // A shell without the interface cannot load the extension either.
                          const QVariantMap info = reply.isValid() ? reply.value() : QVariantMap();
                          if (const std::optional<QString> notice = gnome_extension_notice(info))
-                             out << notice->toStdString() << std::endl;
+                             notices.print(*notice);
                          finished->deleteLater();
                      });
 }

@@ -1,5 +1,6 @@
 #include "ipc/instanceclaim.h"
 
+#include "common/noticewriter.h"
 #include "ipc/businstanceclaim.h"
 #include "ipc/jointinstanceclaim.h"
 #include "ipc/nullinstanceclaim.h"
@@ -10,8 +11,6 @@
 #endif
 
 #include <QDBusConnection>
-
-#include <iostream>
 
 // The bus name and the X11 display are both claimed: two copies on one
 // display with different buses, or one with a bus and one without, still
@@ -41,8 +40,8 @@ bool InstanceClaim::defer_to_running()
     if (!already_running())
         return false;
     ask_running_to_show();
-    std::cout << "Hinweis: Vellimark läuft bereits – das laufende Overlay wird angezeigt; "
-                 "dieser zweite Start endet."
-              << std::endl;
+    NoticeWriter::standard_output().print(
+        QStringLiteral("Hinweis: Vellimark läuft bereits – das laufende Overlay wird angezeigt; "
+                       "dieser zweite Start endet."));
     return true;
 }

@@ -16,9 +16,14 @@ namespace {
 // More pictures in one second than this means something else is wrong.
 constexpr int MOST_NUMBERS = 1000;
 
+// A link in the way of a folder that leads nowhere; no error number says so.
+constexpr int DANGLING_LINK = -1;
+
 QString reason(int error_number)
 {
     switch (error_number) {
+    case DANGLING_LINK:
+        return QStringLiteral("ein Teil des Pfades ist ein symbolischer Link, dessen Ziel fehlt");
     case ENOTDIR:
     case EEXIST:
         return QStringLiteral("ein Teil des Pfades ist eine Datei, kein Ordner");
@@ -30,28 +35,55 @@ QString reason(int error_number)
     case ENOSPC:
     case EDQUOT:
         return QStringLiteral("kein Platz auf dem Datenträger");
+    case ENAMETOOLONG:
+        return QStringLiteral("der Pfad ist zu lang");
     default:
         return QString::fromLocal8Bit(std::strerror(error_number));
     }
 }
 
-// Makes the folder and any missing folders above it; the error number of the
-// first that fails, 0 when the folder is there.
-int make_folder(const QString &folder)
+// Why something that is not a folder stands at the path.
+int in_the_way(const QByteArray &native)
+{
+    struct stat link;
+    struct stat target;
+    if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode) &&
+        ::stat(native.constData(), &target) != 0 && errno == ENOENT)
+        return DANGLING_LINK;
+    return ENOTDIR;
+}
+
+// Makes the folder and any missing folders above it, and adds those it made
+// to `made`, the highest first; the error number of the first that fails, 0
+// when the folder is there.
+int make_folder(const QString &folder, QStringList &made)
 {
     const QFileInfo info(folder);
+    const QByteArray native = QFile::encodeName(folder);
     if (info.isDir())
         return 0;
-    if (info.exists())
-        return ENOTDIR;
+    struct stat present;
+    if (::lstat(native.constData(), &present) == 0)
+        return in_the_way(native);
     const QString parent = info.absolutePath();
     if (parent != info.absoluteFilePath()) {
-        if (const int error = make_folder(parent))
+        if (const int error = make_folder(parent, made))
             return error;
     }
-    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0 || errno == EEXIST)
-        return QFileInfo(folder).isDir() ? 0 : ENOTDIR;
-    return errno;
+    if (::mkdir(native.constData(), 0777) == 0) {
+        made.append(folder);
+        return 0;
+    }
+    if (errno != EEXIST)
+        return errno;
+    return QFileInfo(folder).isDir() ? 0 : in_the_way(native);
+}
+
+// Takes away the folders a failed save made, the deepest first.
+void remove_folders(const QStringList &made)
+{
+    for (auto folder = made.crbegin(); folder != made.crend(); ++folder)
+        ::rmdir(QFile::encodeName(*folder).constData());
 }
 
 int write_all(int fd, const QByteArray &data)
@@ -79,11 +111,10 @@ QString picture_file_name(const QDateTime &taken, int number)
     return stem + QStringLiteral("_%1.png").arg(number);
 }
 
-PictureFileResult write_picture_file(const QString &folder, const QDateTime &taken,
-                                     const QByteArray &png)
+namespace {
+
+PictureFileResult write_into(const QString &folder, const QDateTime &taken, const QByteArray &png)
 {
-    if (const int error = make_folder(folder))
-        return {QString(), reason(error)};
     for (int number = 1; number <= MOST_NUMBERS; ++number) {
         const QString path = QDir(folder).filePath(picture_file_name(taken, number));
         const QByteArray native = QFile::encodeName(path);
@@ -102,4 +133,20 @@ PictureFileResult write_picture_file(const QString &folder, const QDateTime &tak
         return {path, QString()};
     }
     return {QString(), QStringLiteral("zu viele Bilder in einer Sekunde")};
+}
+
+} // namespace
+
+PictureFileResult write_picture_file(const QString &folder, const QDateTime &taken,
+                                     const QByteArray &png)
+{
+    QStringList made;
+    PictureFileResult result;
+    if (const int error = make_folder(folder, made))
+        result.error = reason(error);
+    else
+        result = write_into(folder, taken, png);
+    if (result.path.isEmpty())
+        remove_folders(made);
+    return result;
 }

@@ -16,6 +16,7 @@ struct PictureFileResult
 
 // Writes the encoded picture into the folder, made first if it is missing,
 // under the first name of its time that no file has yet. A file is never
-// replaced, and one that could not be written whole is removed again.
+// replaced, and one that could not be written whole is removed again, with
+// the folders made for it.
 PictureFileResult write_picture_file(const QString &folder, const QDateTime &taken,
                                      const QByteArray &png);

@@ -1,5 +1,6 @@
 #include "picture/picturetaker.h"
 
+#include "common/noticewriter.h"
 #include "picture/picturefolder.h"
 #include "picture/pictureworker.h"
 
@@ -8,26 +9,19 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <ostream>
-
 namespace {
-
-void print_line(std::ostream &out, const QString &line)
-{
-    out << line.toStdString() << std::endl;
-}
 
 const QString NOT_READ = QStringLiteral("der Bildschirm ließ sich nicht lesen");
 
 } // namespace
 
-PictureTaker::PictureTaker(Snapshot snapshot, Source source, std::ostream &out, QObject *parent)
+PictureTaker::PictureTaker(Snapshot snapshot, Source source, NoticeWriter &notices, QObject *parent)
     : QObject(parent)
     , folder(&picture_folder)
     , _snapshot(std::move(snapshot))
     , _source(source)
     , _desktop_notice_due(source == Source::Canvas)
-    , _out(out)
+    , _notices(notices)
     , _worker(new PictureWorker)
 {
     _thread.setObjectName(QStringLiteral("pictures"));
@@ -63,9 +57,9 @@ void PictureTaker::_take(std::function<void(PictureWorker *, const QImage &)> us
 {
     if (_desktop_notice_due) {
         _desktop_notice_due = false;
-        print_line(_out, QStringLiteral("Hinweis: Auf diesem Desktop darf das Programm den "
-                                        "Bildschirm nicht lesen – das Bild zeigt nur die "
-                                        "Zeichnungen, ohne den Desktop dahinter."));
+        _notices.print(QStringLiteral("Hinweis: Auf diesem Desktop darf das Programm den "
+                                      "Bildschirm nicht lesen – das Bild zeigt nur die "
+                                      "Zeichnungen, ohne den Desktop dahinter."));
     }
     PictureWorker *worker = _worker;
     const Capture capture = _snapshot();
@@ -74,7 +68,7 @@ void PictureTaker::_take(std::function<void(PictureWorker *, const QImage &)> us
 
 void PictureTaker::_report_saved(quint64 request, const QString &path)
 {
-    print_line(_out, QStringLiteral("Bild gespeichert: %1").arg(QDir::toNativeSeparators(path)));
+    _notices.print(QStringLiteral("Bild gespeichert: %1").arg(QDir::toNativeSeparators(path)));
     emit saved(request, path);
 }
 
@@ -82,21 +76,21 @@ void PictureTaker::_report_not_saved(quint64 request, const QString &where, cons
 {
     const QString text = QStringLiteral("Bild konnte nicht in '%1' gespeichert werden (%2)")
                              .arg(QDir::toNativeSeparators(where), reason);
-    print_line(_out, QStringLiteral("Hinweis: %1.").arg(text));
+    _notices.print(QStringLiteral("Hinweis: %1.").arg(text));
     emit not_saved(request, text);
 }
 
 void PictureTaker::_offer(const QByteArray &png, const QImage &image)
 {
     if (png.isEmpty()) {
-        print_line(_out,
-                   QStringLiteral("Hinweis: Bild konnte nicht kopiert werden (%1).").arg(NOT_READ));
+        _notices.print(
+            QStringLiteral("Hinweis: Bild konnte nicht kopiert werden (%1).").arg(NOT_READ));
         return;
     }
     auto *data = new QMimeData;
     data->setData(QStringLiteral("image/png"), png);
     data->setImageData(image);
     QGuiApplication::clipboard()->setMimeData(data);
-    print_line(_out, QStringLiteral("Bild in die Zwischenablage kopiert."));
+    _notices.print(QStringLiteral("Bild in die Zwischenablage kopiert."));
     emit copied();
 }

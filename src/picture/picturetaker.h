@@ -6,14 +6,14 @@
 #include <QThread>
 
 #include <functional>
-#include <iosfwd>
 
+class NoticeWriter;
 class PictureWorker;
 
 // Saves and copies what the screen shows. Reading the screen back or drawing
 // the canvas's picture, encoding and writing are left to a thread of its own,
 // so that the event loop goes on at once.
-// Says on `out` where each picture went or why it was not saved; a failed
+// Says on `notices` where each picture went or why it was not saved; a failed
 // save changes nothing else.
 class PictureTaker : public QObject
 {
@@ -34,7 +34,8 @@ public:
         Canvas
     };
 
-    PictureTaker(Snapshot snapshot, Source source, std::ostream &out, QObject *parent = nullptr);
+    PictureTaker(Snapshot snapshot, Source source, NoticeWriter &notices,
+                 QObject *parent = nullptr);
     // Waits for the pictures under way to be written.
     ~PictureTaker() override;
 
@@ -64,7 +65,7 @@ private:
     const Snapshot _snapshot;
     const Source _source;
     bool _desktop_notice_due;
-    std::ostream &_out;
+    NoticeWriter &_notices;
     QThread _thread;
     PictureWorker *_worker;
 };

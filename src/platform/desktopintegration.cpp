@@ -36,6 +36,8 @@ void DesktopIntegration::set_pass_through(QWidget *widget, bool pass_through)
 
 void DesktopIntegration::watch_compositor(std::function<void(bool)>) {}
 
+void DesktopIntegration::watch_tray(std::function<void()>) {}
+
 void DesktopIntegration::set_visible_region(QWidget *, std::optional<QRegion>) {}
 
 void DesktopIntegration::set_pointer_capture(QWidget *, bool) {}

@@ -45,6 +45,11 @@ public:
     // without such a manager never call it.
     virtual void watch_compositor(std::function<void(bool running)> changed);
 
+    // Calls `present` when a tray that docks windows (X11's XEmbed tray) is
+    // there, and again each time one starts, for as long as this integration
+    // lives; one caller. Platforms without such trays never call it.
+    virtual void watch_tray(std::function<void()> present);
+
     // For a window that cannot be translucent (no compositing manager): it
     // shows only inside the region (window coordinates), the windows below
     // show everywhere else and get the pointer input there. No region: the

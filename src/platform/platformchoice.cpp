@@ -110,8 +110,10 @@ PlatformChoice choose_platform(const std::vector<std::string> &arguments, const 
     choice.gnome_shell =
         choice.wayland_session && names_gnome(probe.environment("XDG_CURRENT_DESKTOP"));
 
-    choice.named_by_user =
-        non_empty(probe.environment("QT_QPA_PLATFORM")) || option_value(arguments, "platform");
+    const std::optional<std::string> option = option_value(arguments, "platform");
+    choice.named_by_user = non_empty(probe.environment("QT_QPA_PLATFORM")) || option;
+    if (choice.named_by_user)
+        choice.named_platform = option ? *option : *probe.environment("QT_QPA_PLATFORM");
     if (choice.named_by_user)
         choice.platform = Platform::Other;
     else if (choice.wayland_session && compositor->layer_shell)
@@ -121,6 +123,16 @@ PlatformChoice choose_platform(const std::vector<std::string> &arguments, const 
     else if (compositor)
         choice.platform = Platform::Wayland;
     return choice;
+}
+
+QString platform_start_notice(const PlatformChoice &choice)
+{
+    if (choice.named_platform.empty())
+        return QString::fromUtf8(NO_DISPLAY_NOTICE);
+    return QStringLiteral("Hinweis: Keine Anzeige gefunden (die Plattform '%1' aus -platform oder "
+                          "QT_QPA_PLATFORM ließ sich nicht starten) – Vellimark braucht eine "
+                          "grafische Sitzung und wird beendet.")
+        .arg(QString::fromStdString(choice.named_platform));
 }
 
 Platform settle_named_platform(const QString &toolkit_platform, bool layer_shell_requested)

@@ -37,6 +37,9 @@ struct PlatformChoice
     // The user named the toolkit's platform: the toolkit gets the arguments
     // as they are, and `platform` is settled once it has started.
     bool named_by_user = false;
+    // What the user named, by "-platform NAME" or else QT_QPA_PLATFORM, as
+    // the toolkit takes it ("xcb", "wayland"); empty when nothing is named.
+    std::string named_platform;
 };
 
 // What the choice looks at, so that tests can give it any machine.
@@ -72,3 +75,7 @@ std::vector<std::string> arguments_for(const std::vector<std::string> &arguments
 
 // The one line printed before ending when there is no display.
 extern const char *const NO_DISPLAY_NOTICE;
+
+// The one line printed before ending when the toolkit cannot start the
+// platform: NO_DISPLAY_NOTICE, or for a platform the user named, its name.
+QString platform_start_notice(const PlatformChoice &choice);

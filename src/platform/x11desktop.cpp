@@ -1,10 +1,11 @@
-// X11: the input shape of the overlay window, the compositing manager, the X server check.
+// X11: the input shape of the overlay window, the compositing manager, the
+// tray, the X server check.
 #include "platform/x11desktop.h"
 
-#include "platform/x11compositorwatch.h"
 #include "platform/x11connection.h"
 #include "platform/x11focuskeeper.h"
 #include "platform/x11screenreader.h"
+#include "platform/x11selectionwatch.h"
 
 #include <QWidget>
 
@@ -16,6 +17,9 @@
 #include <utility>
 
 namespace {
+
+// Owned by the compositing manager of the screen.
+const char COMPOSITOR_SELECTION[] = "_NET_WM_CM_S";
 
 bool has_shape_extension(xcb_connection_t *connection)
 {
@@ -60,7 +64,7 @@ void X11Desktop::set_input_region(QWidget *window, std::optional<QRect> region)
 
 bool X11Desktop::compositor_missing() const
 {
-    return !X11CompositorWatch::selection_owned();
+    return !X11SelectionWatch::owned(COMPOSITOR_SELECTION);
 }
 
 void X11Desktop::watch_compositor(std::function<void(bool)> changed)
@@ -68,10 +72,21 @@ void X11Desktop::watch_compositor(std::function<void(bool)> changed)
     _compositor_listeners.push_back(std::move(changed));
     if (_compositor_watch)
         return;
-    _compositor_watch = std::make_unique<X11CompositorWatch>([this](bool running) {
-        for (const auto &listener : _compositor_listeners)
-            listener(running);
+    _compositor_watch =
+        std::make_unique<X11SelectionWatch>(COMPOSITOR_SELECTION, [this](bool running) {
+            for (const auto &listener : _compositor_listeners)
+                listener(running);
+        });
+}
+
+void X11Desktop::watch_tray(std::function<void()> present)
+{
+    _tray_watch = std::make_unique<X11SelectionWatch>("_NET_SYSTEM_TRAY_S", [present](bool owned) {
+        if (owned)
+            present();
     });
+    if (_tray_watch->owned())
+        present();
 }
 
 void X11Desktop::set_visible_region(QWidget *window, std::optional<QRegion> region)

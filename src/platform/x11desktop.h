@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-class X11CompositorWatch;
+class X11SelectionWatch;
 
 // X11: the input region is the window's input shape (shape extension), the
 // visible region its bounding shape, and a compositing manager is running
-// when the _NET_WM_CM_S<screen> selection has an owner. Everything goes through Qt's own xcb
+// when the _NET_WM_CM_S<screen> selection has an owner, an XEmbed tray when
+// _NET_SYSTEM_TRAY_S<screen> has one. Everything goes through Qt's own xcb
 // connection, which the GUI thread owns; this class is used on the GUI thread only.
 class X11Desktop : public DesktopIntegration
 {
@@ -25,6 +26,7 @@ public:
     void set_input_region(QWidget *window, std::optional<QRect> region) override;
     bool compositor_missing() const override;
     void watch_compositor(std::function<void(bool running)> changed) override;
+    void watch_tray(std::function<void()> present) override;
     std::function<QImage()> screen_reader() const override;
     void set_visible_region(QWidget *window, std::optional<QRegion> region) override;
     void set_pointer_capture(QWidget *window, bool capture) override;
@@ -36,7 +38,8 @@ public:
     static bool server_answers(const std::string &display);
 
 private:
-    std::unique_ptr<X11CompositorWatch> _compositor_watch;
+    std::unique_ptr<X11SelectionWatch> _compositor_watch;
+    std::unique_ptr<X11SelectionWatch> _tray_watch;
     std::vector<std::function<void(bool)>> _compositor_listeners;
     X11PointerCapture _capture;
     X11FocusKeeper _focus;

@@ -1,14 +1,16 @@
 // When the compositing manager is missing or goes away, the user is told once.
 #include "shell/compositornotice.h"
 
+#include "common/noticewriter.h"
 #include "platform/desktopintegration.h"
 
 #include <QTimer>
 
-CompositorNotice::CompositorNotice(DesktopIntegration &desktop, std::ostream &out, QObject *parent)
+CompositorNotice::CompositorNotice(DesktopIntegration &desktop, NoticeWriter &notices,
+                                   QObject *parent)
     : QObject(parent)
     , _desktop(desktop)
-    , _out(out)
+    , _notices(notices)
 {}
 
 void CompositorNotice::start()
@@ -28,8 +30,9 @@ void CompositorNotice::_compositor_changed(bool running)
     if (_reported)
         return;
     _reported = true;
-    _out << "Hinweis: Kein Compositing-Manager aktiv – Zeichnungen erscheinen ohne Transparenz "
-            "und verschwinden ohne Ausblenden. Für beides bitte einen Compositor starten "
-            "(z. B. picom oder xcompmgr) oder Compositing in der Desktop-Umgebung einschalten."
-         << std::endl;
+    _notices.print(
+        QStringLiteral("Hinweis: Kein Compositing-Manager aktiv – Zeichnungen erscheinen ohne "
+                       "Transparenz und verschwinden ohne Ausblenden. Für beides bitte einen "
+                       "Compositor starten (z. B. picom oder xcompmgr) oder Compositing in der "
+                       "Desktop-Umgebung einschalten."));
 }

@@ -4,16 +4,15 @@
 
 #include <QObject>
 
-#include <ostream>
-
 class DesktopIntegration;
+class NoticeWriter;
 
 class CompositorNotice : public QObject
 {
     Q_OBJECT
 
 public:
-    CompositorNotice(DesktopIntegration &desktop, std::ostream &out, QObject *parent = nullptr);
+    CompositorNotice(DesktopIntegration &desktop, NoticeWriter &notices, QObject *parent = nullptr);
 
     // From the event loop's next turn, after every notice of the start-up: the
     // notice when no compositor runs, then once each time it goes away. A
@@ -24,6 +23,6 @@ private:
     void _compositor_changed(bool running);
 
     DesktopIntegration &_desktop;
-    std::ostream &_out;
+    NoticeWriter &_notices;
     bool _reported = false;
 };

@@ -2,6 +2,7 @@
 // the actions and the overlay, sets up the hotkeys and runs the event loop.
 #include "actions/actions.h"
 #include "common/appinfo.h"
+#include "common/noticewriter.h"
 #include "config/settings.h"
 #include "controls/trayicon.h"
 #include "hotkeys/hotkeysetup.h"
@@ -9,6 +10,7 @@
 #include "ipc/instanceclaim.h"
 #include "ipc/sessionbus.h"
 #include "platform/platformchoice.h"
+#include "platform/platformstart.h"
 #include "platform/waylandprobe.h"
 #include "shell/actionwiring.h"
 #include "shell/compositornotice.h"
@@ -47,7 +49,7 @@ int main(int argc, char **argv)
     const std::vector<std::string> arguments(argv, argv + argc);
     PlatformChoice platform = choose_platform(arguments, DisplayProbe::system());
     if (platform.platform == Platform::None) {
-        std::cout << NO_DISPLAY_NOTICE << std::endl;
+        NoticeWriter::standard_output().print(QString::fromUtf8(NO_DISPLAY_NOTICE));
         return 1;
     }
     // On the layer shell Qt builds the overlay's windows as layer surfaces.
@@ -66,13 +68,16 @@ int main(int argc, char **argv)
     toolkit_environment.set_default("QT_RELY_ON_NET_WORKAREA_ATOM", "1");
     // Every window paints with the raster engine: Qt's X11 platform need not
     // load the OpenGL driver, which costs start-up time and memory (and keeps
-    // an allocation of its own to the end).
+    // an allocation of its own to the end). It picks its OpenGL integration
+    // once, as it makes the first window, so the variable stays until the
+    // overlay's windows exist.
     toolkit_environment.set_default("QT_XCB_GL_INTEGRATION", "none");
 
     SessionBus::decide();
-    QApplication app(application_arguments.count, application_arguments.pointers.data());
+    const std::unique_ptr<QApplication> app =
+        start_application(application_arguments.count, application_arguments.pointers.data(),
+                          platform_start_notice(platform));
     const QuitSignals quit_signals;
-    toolkit_environment.restore();
     QApplication::setApplicationName(APP_NAME);
     QApplication::setApplicationVersion(APP_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -89,16 +94,17 @@ int main(int argc, char **argv)
                     DesktopIntegration::create(platform.platform));
     overlay.show();
     shell_environment.restore();
+    toolkit_environment.restore();
     const std::unique_ptr<HotkeyFacility> hotkeys = HotkeyFacility::create(platform);
     // On GNOME the notice about the extension replaces the one about hotkeys
     // over X11 windows alone.
     install_hotkeys(actions, *hotkeys, platform.wayland_session && !platform.gnome_shell);
     if (platform.gnome_shell && platform.platform == Platform::X11)
-        check_gnome_extension(std::cout);
-    CompositorNotice compositor_notice(*overlay.desktop, std::cout);
+        check_gnome_extension(NoticeWriter::standard_output());
+    CompositorNotice compositor_notice(*overlay.desktop, NoticeWriter::standard_output());
     compositor_notice.start();
     instance->serve(actions);
-    TrayIcon tray(actions, platform.platform == Platform::X11);
+    TrayIcon tray(actions, *overlay.desktop);
     // Scripts that drive the program wait for this line: hotkeys and bus actions are in place.
     std::cerr << "Vellimark: bereit" << std::endl;
     return QApplication::exec();

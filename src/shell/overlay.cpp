@@ -2,6 +2,7 @@
 #include "shell/overlay.h"
 
 #include "annotation/canvas.h"
+#include "common/noticewriter.h"
 #include "controls/toolbar.h"
 #include "controls/toolbarsizes.h"
 #include "picture/picturetaker.h"
@@ -17,7 +18,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <iostream>
 
 namespace {
 constexpr int TOOLBAR_TOP_OFFSET = 16;
@@ -47,11 +47,13 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     toolbar->installEventFilter(this);
     position_toolbar();
     if (auto read_screen = desktop->screen_reader())
-        pictures = new PictureTaker([read_screen] { return PictureTaker::Capture(read_screen); },
-                                    PictureTaker::Source::Screen, std::cout, this);
+        pictures =
+            new PictureTaker([read_screen] { return PictureTaker::Capture(read_screen); },
+                             PictureTaker::Source::Screen, NoticeWriter::standard_output(), this);
     else
-        pictures = new PictureTaker([this] { return canvas->picture_drawing(); },
-                                    PictureTaker::Source::Canvas, std::cout, this);
+        pictures =
+            new PictureTaker([this] { return canvas->picture_drawing(); },
+                             PictureTaker::Source::Canvas, NoticeWriter::standard_output(), this);
     connect_actions(actions, *this);
     connect(canvas, &Canvas::typing_changed, this, [this](bool typing) {
         if (typing)
@@ -179,10 +181,9 @@ void Overlay::toggle_click_through()
 
 void Overlay::_follow_compositor(bool running)
 {
-    if (_shaped == !running)
+    if (canvas->opaque_ink == !running)
         return;
-    _shaped = !running;
-    canvas->opaque_ink = _shaped;
+    canvas->opaque_ink = !running;
     canvas->update();
     _apply_visible_region();
     _apply_pointer_capture();
@@ -192,7 +193,7 @@ void Overlay::_apply_visible_region()
 {
     if (!testAttribute(Qt::WA_WState_Created))
         return;
-    if (!_shaped || canvas->board != Board::None) {
+    if (!canvas->opaque_ink || canvas->board != Board::None) {
         desktop->set_visible_region(this, std::nullopt);
         return;
     }
@@ -209,7 +210,7 @@ QRegion Overlay::_toolbar_region() const
 
 void Overlay::_apply_pointer_capture()
 {
-    desktop->set_pointer_capture(this, _shaped && !click_through && isVisible());
+    desktop->set_pointer_capture(this, canvas->opaque_ink && !click_through && isVisible());
 }
 
 void Overlay::_apply_input_region()
@@ -285,7 +286,7 @@ bool Overlay::eventFilter(QObject *watched, QEvent *event)
         watched == toolbar && (event->type() == QEvent::Move || event->type() == QEvent::Resize);
     if (toolbar_changed && click_through)
         _apply_input_region();
-    if (toolbar_changed && _shaped)
+    if (toolbar_changed && canvas->opaque_ink)
         _apply_visible_region();
     return QWidget::eventFilter(watched, event);
 }

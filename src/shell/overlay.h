@@ -69,10 +69,6 @@ public slots:
     // after any change of the screens, and once after construction.
     void follow_screens();
 
-    // Without a compositing manager the window cannot be translucent: it
-    // shows only its ink and the toolbar, and the desktop everywhere else.
-    bool shows_only_ink() const { return _shaped; }
-
 signals:
     // Click-through mode went on or off, or the window was shown or hidden.
     void mode_changed();
@@ -112,7 +108,6 @@ private:
     QTimer *_screens_changed = nullptr;
     // The screens as the overlay last followed them.
     ScreenLayout _followed;
-    bool _shaped = false;
     // Where the canvas last said its ink lies, in canvas coordinates.
     QRegion _ink;
 };

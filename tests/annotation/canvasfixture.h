@@ -67,8 +67,8 @@ struct Fixture
     Fixture()
     {
         canvas.resize(400, 300);
-        canvas.clock = [this] { return now; };
-        canvas.timer->stop();
+        canvas.scheduler.clock = [this] { return now; };
+        canvas.scheduler.timer->stop();
     }
 
     QImage paint()
@@ -78,13 +78,17 @@ struct Fixture
         return image;
     }
 
+    // A stroke runs through the two points; the other kinds lie between them.
     Shape finished(const QString &type, QPointF p0, QPointF p1, double created)
     {
         Shape shape;
-        shape.type = type;
-        shape.p0 = p0;
-        shape.p1 = p1;
-        shape.points = {p0, p1};
+        shape.type = *tool_from_name(type);
+        if (shape.type == Tool::Freehand || shape.type == Tool::Highlighter) {
+            shape.points = {p0, p1};
+        } else {
+            shape.p0 = p0;
+            shape.p1 = p1;
+        }
         shape.color = QColor(0, 0, 255);
         shape.width = 4;
         shape.radius = 0;
@@ -204,9 +208,9 @@ struct Twin
     {
         for (Canvas *c : {static_cast<Canvas *>(&incremental), &whole}) {
             c->resize(400, 300);
-            c->clock = [this] { return now; };
+            c->scheduler.clock = [this] { return now; };
         }
-        whole.timer->stop();
+        whole.scheduler.timer->stop();
         incremental.screen = transparent_image(incremental.size());
         incremental.show_exposed();
         settle(true);
@@ -264,15 +268,15 @@ struct Twin
         }
         now = std::max(now, watch.due);
         ++ticks;
-        QMetaObject::invokeMethod(incremental.timer, "timeout");
-        watch.fired(incremental.timer);
+        QMetaObject::invokeMethod(incremental.scheduler.timer, "timeout");
+        watch.fired(incremental.scheduler.timer);
         now += paint_delay;
         for (const auto &event : std::exchange(late, {}))
             both(event);
         settle(true);
     }
 
-    bool timer_sleeps() const { return !incremental.timer->isActive(); }
+    bool timer_sleeps() const { return !incremental.scheduler.timer->isActive(); }
 
 private:
     // When the shown canvas's timer fires next.
@@ -285,7 +289,7 @@ private:
         QCoreApplication::sendPostedEvents();
         incremental.flush();
         const bool painted = incremental.painted != before;
-        watch.follow(incremental.timer, now, ticked || painted);
+        watch.follow(incremental.scheduler.timer, now, ticked || painted);
         // Input within a refresh of the last paint waits for the timer.
         if (ticked || painted)
             compare(painted);
@@ -299,7 +303,7 @@ private:
             return;
         QImage expected = transparent_image(whole.size());
         whole.render(&expected, {}, {}, QWidget::DrawChildren);
-        if (painted && (incremental.shapes.size() != whole.shapes.size() ||
+        if (painted && (incremental.history.shapes.size() != whole.history.shapes.size() ||
                         incremental.laser_trail.size() != whole.laser_trail.size())) {
             failure = QString("at %1 s: the lists differ").arg(now, 0, 'f', 3);
             return;
@@ -326,15 +330,15 @@ private:
 
 inline void undo(Canvas &c)
 {
-    if (!c.shapes.isEmpty())
-        c.shapes.removeLast();
+    if (!c.history.shapes.isEmpty())
+        c.history.shapes.removeLast();
 }
 
 // Small shapes of every finished kind all over the canvas, enough to be
 // painted from a picture while fading is off.
 inline void add_crowd(Canvas &c)
 {
-    const char *kinds[] = {"freehand", "rect", "circle", "arrow"};
+    const Tool kinds[] = {Tool::Freehand, Tool::Rect, Tool::Circle, Tool::Arrow};
     for (int i = 0; i < ShapeCache::MIN_SHAPES + 16; ++i) {
         Shape shape;
         shape.type = kinds[i % 4];
@@ -344,8 +348,8 @@ inline void add_crowd(Canvas &c)
         shape.color = QColor::fromHsv((i * 53) % 360, 200, 230);
         shape.width = 2 + i % 5;
         shape.radius = i % 2 ? 6 : 0;
-        shape.created = c.clock();
-        c.shapes.append(shape);
+        shape.created = c.scheduler.clock();
+        c.history.shapes.append(shape);
     }
 }
 
@@ -454,7 +458,7 @@ inline void play_session(Twin &t)
     set([](Canvas &c) { c.current_tool = "freehand"; });
     drag({200, 150}, {390, 290}, 20, 1, [&](int i) {
         if (i == 10)
-            set([](Canvas &c) { c.shapes = QVector<Shape>(); }); // clear in mid-drag
+            set([](Canvas &c) { c.history.shapes = QVector<Shape>(); }); // clear in mid-drag
     });
     drag({150, 200}, {300, 100}, 10, 1);
     ticks(20);

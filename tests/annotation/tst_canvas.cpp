@@ -1,5 +1,6 @@
 // Tests of the canvas: input, the shape model, painting and fading.
 
+#include "annotation/shapekind.h"
 #include "canvasfixture.h"
 
 Q_DECLARE_METATYPE(Board)
@@ -54,6 +55,8 @@ private slots:
     void shapes_age_while_hidden();
     void moving_keeps_or_drops_each_shape_by_its_start();
     void drag_from_a_gone_place_ends_without_a_shape();
+    void every_kind_moves_or_leaves_with_its_start_data();
+    void every_kind_moves_or_leaves_with_its_start();
 };
 
 void TestCanvas::three_pixel_rule_data()
@@ -78,11 +81,11 @@ void TestCanvas::three_pixel_rule()
     QVERIFY(f.canvas.live_shape.has_value());
     drag_to(f.canvas, release_at);
     release(f.canvas, release_at);
-    QCOMPARE(f.canvas.shapes.size(), shapes);
+    QCOMPARE(f.canvas.history.shapes.size(), shapes);
     QVERIFY(!f.canvas.live_shape);
     QVERIFY(!f.canvas.drawing);
     if (shapes) {
-        const Shape &s = f.canvas.shapes.first();
+        const Shape &s = f.canvas.history.shapes.first();
         QCOMPARE(s.p0, QPointF(100, 100));
         QCOMPARE(s.p1, QPointF(release_at));
         QCOMPARE(s.created, std::optional<double>(100.0));
@@ -98,9 +101,9 @@ void TestCanvas::freehand_keeps_press_and_moves_but_not_release()
     drag_to(f.canvas, {30, 25});
     f.canvas.current_width = 9; // a width hotkey in mid-stroke
     release(f.canvas, {40, 40});
-    QCOMPARE(f.canvas.shapes.size(), 1);
-    const Shape &s = f.canvas.shapes.first();
-    QCOMPARE(s.type, QString("freehand"));
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    const Shape &s = f.canvas.history.shapes.first();
+    QCOMPARE(tool_name(s.type), QString("freehand"));
     QCOMPARE(s.points, (QVector<QPointF>{{10, 10}, {20, 15}, {30, 25}}));
     QCOMPARE(s.width, 9);
     QVERIFY(f.canvas.freehand_points.isEmpty());
@@ -111,15 +114,15 @@ void TestCanvas::freehand_click_and_double_click_make_dots()
     Fixture f;
     press(f.canvas, {50, 60});
     release(f.canvas, {50, 60});
-    QCOMPARE(f.canvas.shapes.size(), 1);
-    QCOMPARE(f.canvas.shapes[0].points, QVector<QPointF>{QPointF(50, 60)});
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    QCOMPARE(f.canvas.history.shapes[0].points, QVector<QPointF>{QPointF(50, 60)});
 
     // The second press of a double click arrives as a double-click event.
     press(f.canvas, {50, 60});
     release(f.canvas, {50, 60});
     send(f.canvas, QEvent::MouseButtonDblClick, {50, 60}, Qt::LeftButton, Qt::LeftButton);
     release(f.canvas, {50, 60});
-    QCOMPARE(f.canvas.shapes.size(), 3);
+    QCOMPARE(f.canvas.history.shapes.size(), 3);
 }
 
 void TestCanvas::any_release_ends_a_left_drag()
@@ -131,10 +134,10 @@ void TestCanvas::any_release_ends_a_left_drag()
     press(f.canvas, {10, 10});
     drag_to(f.canvas, {60, 40});
     release(f.canvas, {60, 40}, Qt::RightButton);
-    QCOMPARE(f.canvas.shapes.size(), 1);
-    QCOMPARE(f.canvas.shapes[0].p1, QPointF(60, 40));
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    QCOMPARE(f.canvas.history.shapes[0].p1, QPointF(60, 40));
     release(f.canvas, {90, 90});
-    QCOMPARE(f.canvas.shapes.size(), 1);
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
 }
 
 void TestCanvas::presses_refused_in_click_through_mode()
@@ -186,12 +189,12 @@ void TestCanvas::tool_change_during_drag()
 
     QCOMPARE(f.canvas.laser_trail.size(), laser_samples + (at_press == "laser" ? 1 : 0));
     if (kept.isEmpty()) {
-        QVERIFY(f.canvas.shapes.isEmpty());
+        QVERIFY(f.canvas.history.shapes.isEmpty());
         return;
     }
-    QCOMPARE(f.canvas.shapes.size(), 1);
-    const Shape &s = f.canvas.shapes.first();
-    QCOMPARE(s.type, kept);
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    const Shape &s = f.canvas.history.shapes.first();
+    QCOMPARE(tool_name(s.type), kept);
     if (kept == "freehand")
         QCOMPARE(s.points, QVector<QPointF>{QPointF(150, 140)});
     else
@@ -206,10 +209,10 @@ void TestCanvas::undo_and_clear_leave_the_drag_alone()
     release(f.canvas, {50, 50});
     press(f.canvas, {10, 10});
     drag_to(f.canvas, {80, 80});
-    f.canvas.shapes.clear();
+    f.canvas.history.shapes.clear();
     release(f.canvas, {80, 80});
-    QCOMPARE(f.canvas.shapes.size(), 1);
-    QCOMPARE(f.canvas.shapes[0].p0, QPointF(10, 10));
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    QCOMPARE(f.canvas.history.shapes[0].p0, QPointF(10, 10));
 }
 
 void TestCanvas::opacity_by_age_data()
@@ -235,10 +238,10 @@ void TestCanvas::opacity_by_age()
     f.now = 0.0;                   // whole ages, so the boundary cases meet exactly
     f.canvas.click_through = true; // no backdrop: alpha belongs to the shape alone
     f.canvas.fade_seconds = hold;
-    f.canvas.shapes = {f.finished("rect", {50, 50}, {150, 120}, f.now)};
+    f.canvas.history.shapes = {f.finished("rect", {50, 50}, {150, 120}, f.now)};
     f.now += age;
     const QImage image = f.paint();
-    QCOMPARE(f.canvas.shapes.size(), kept ? 1 : 0);
+    QCOMPARE(f.canvas.history.shapes.size(), kept ? 1 : 0);
     QVERIFY(qAbs(qAlpha(image.pixel(50, 85)) - alpha) <= 1);
 }
 
@@ -246,20 +249,20 @@ void TestCanvas::fading_switched_off_and_on()
 {
     Fixture f;
     f.canvas.fade_enabled = false;
-    f.canvas.shapes = {f.finished("rect", {50, 50}, {150, 120}, f.now)};
+    f.canvas.history.shapes = {f.finished("rect", {50, 50}, {150, 120}, f.now)};
     f.now += 600;
     QCOMPARE(qAlpha(f.paint().pixel(50, 85)), 255);
-    QCOMPARE(f.canvas.shapes.size(), 1);
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
     f.canvas.fade_enabled = true;
     f.paint();
-    QVERIFY(f.canvas.shapes.isEmpty());
+    QVERIFY(f.canvas.history.shapes.isEmpty());
 }
 
 void TestCanvas::raising_hold_time_restores_a_fading_shape()
 {
     Fixture f;
     f.canvas.click_through = true;
-    f.canvas.shapes = {f.finished("rect", {50, 50}, {150, 120}, f.now)};
+    f.canvas.history.shapes = {f.finished("rect", {50, 50}, {150, 120}, f.now)};
     f.now += 6.0;
     QVERIFY(qAlpha(f.paint().pixel(50, 85)) < 200);
     f.canvas.fade_seconds = 10.0;
@@ -300,7 +303,7 @@ void TestCanvas::board_lies_under_the_shapes()
     const int count = from_picture ? ShapeCache::MIN_SHAPES + 6 : 1;
     f.canvas.fade_enabled = !from_picture;
     for (int i = 0; i < count; ++i)
-        f.canvas.shapes.append(f.finished("rect", {50, 50}, {150, 120}, f.now));
+        f.canvas.history.shapes.append(f.finished("rect", {50, 50}, {150, 120}, f.now));
     const QColor colour = board_color(board);
     QCOMPARE(colour.alpha(), 255);
     const QImage image = f.paint();
@@ -324,15 +327,15 @@ void TestCanvas::picture_is_what_a_paint_shows()
     QFETCH(Board, board);
     Fixture f;
     f.canvas.board = board;
-    f.canvas.shapes.append(f.finished("circle", {20, 20}, {120, 90}, f.now - 5.7));
-    f.canvas.shapes.append(f.finished("arrow", {200, 40}, {350, 200}, f.now));
-    f.canvas.current_tool = TOOL_FREEHAND;
+    f.canvas.history.shapes.append(f.finished("circle", {20, 20}, {120, 90}, f.now - 5.7));
+    f.canvas.history.shapes.append(f.finished("arrow", {200, 40}, {350, 200}, f.now));
+    f.canvas.current_tool = "freehand";
     press(f.canvas, {30, 250});
     drag_to(f.canvas, {180, 260});
     f.canvas.laser_trail = {{{250, 250}, f.now - 0.1}, {{300, 270}, f.now}};
     f.canvas.click_through = true; // a paint without the backdrop of drawing mode
     const QImage painted = f.paint();
-    const QImage picture = f.canvas.picture();
+    const QImage picture = f.canvas.picture_drawing()();
     QCOMPARE(picture.size(), f.canvas.size());
     QCOMPARE(picture.pixel(60, 20), painted.pixel(60, 20)); // the fading circle
     if (board == Board::None)                               // half way through its fade
@@ -346,9 +349,9 @@ void TestCanvas::drawn_alpha_is_opacity_not_stored_alpha()
     f.canvas.click_through = true;
     Shape s = f.finished("rect", {50, 50}, {150, 120}, f.now);
     s.color = QColor(0, 0, 255, 40);
-    f.canvas.shapes = {s};
+    f.canvas.history.shapes = {s};
     QCOMPARE(qAlpha(f.paint().pixel(50, 85)), 255);
-    QCOMPARE(f.canvas.shapes[0].color.alpha(), 40);
+    QCOMPARE(f.canvas.history.shapes[0].color.alpha(), 40);
 }
 
 void TestCanvas::arrow_head_points_data()
@@ -379,7 +382,7 @@ void TestCanvas::arrow_head_points()
     QFETCH(QPointF, base);
     QFETCH(QPointF, first);
     QFETCH(QPointF, second);
-    const auto head = Canvas::_arrow_head_points(tip, angle, width);
+    const auto head = ::arrow_head_points(tip, angle, width);
     const QPointF expected[] = {base, first, second};
     for (int i = 0; i < 3; ++i) {
         QVERIFY2(QLineF(head[i], expected[i]).length() < 0.001,
@@ -391,7 +394,7 @@ void TestCanvas::arrow_is_drawn_with_filled_head()
 {
     Fixture f;
     f.canvas.click_through = true;
-    f.canvas.shapes = {f.finished("arrow", {100, 100}, {200, 100}, f.now)};
+    f.canvas.history.shapes = {f.finished("arrow", {100, 100}, {200, 100}, f.now)};
     const QImage image = f.paint();
     QCOMPARE(image.pixel(190, 101), qRgb(0, 0, 255)); // inside the head
     QCOMPARE(image.pixel(180, 104), qRgb(0, 0, 255)); // near the first base corner
@@ -404,7 +407,7 @@ void TestCanvas::rectangle_is_outlined_and_normalised()
 {
     Fixture f;
     f.canvas.click_through = true;
-    f.canvas.shapes = {f.finished("rect", {200, 150}, {100, 100}, f.now)};
+    f.canvas.history.shapes = {f.finished("rect", {200, 150}, {100, 100}, f.now)};
     const QImage image = f.paint();
     QCOMPARE(image.pixel(100, 125), qRgb(0, 0, 255)); // left edge
     QCOMPARE(image.pixel(199, 100), qRgb(0, 0, 255)); // square corner, radius 0
@@ -448,7 +451,7 @@ void TestCanvas::laser_samples_expire()
     f.canvas.current_tool = "laser";
     press(f.canvas, {100, 100});
     release(f.canvas, {100, 100});
-    QVERIFY(f.canvas.shapes.isEmpty());
+    QVERIFY(f.canvas.history.shapes.isEmpty());
     f.now += 0.35;
     f.paint();
     QCOMPARE(f.canvas.laser_trail.size(), 1);
@@ -488,7 +491,7 @@ void TestCanvas::freehand_joints_show_the_colour_twice()
     Shape s = f.finished("freehand", {}, {}, f.now - 5.7); // half way through the fade
     s.points = {{50, 100}, {150, 100}, {150, 200}};
     s.width = 10;
-    f.canvas.shapes = {s};
+    f.canvas.history.shapes = {s};
     const QImage image = f.paint();
     QVERIFY(qAbs(qAlpha(image.pixel(100, 100)) - 128) <= 1); // along a segment
     QVERIFY(qAbs(qAlpha(image.pixel(150, 100)) - 191) <= 2); // two caps at the joint
@@ -535,8 +538,8 @@ void TestCanvas::left_press_during_a_drag_restarts_it()
         QCOMPARE(f.canvas.laser_trail[2].pos, QPointF(100, 100));
         return;
     }
-    QCOMPARE(f.canvas.shapes.size(), 1);
-    const Shape &s = f.canvas.shapes.first();
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    const Shape &s = f.canvas.history.shapes.first();
     if (tool == "freehand")
         QCOMPARE(s.points, (QVector<QPointF>{{100, 100}, {150, 130}}));
     else
@@ -555,8 +558,8 @@ void TestCanvas::moves_after_a_lost_release_extend_the_drag()
     f.canvas.current_tool = "freehand";
     hover_to(f.canvas, {90, 70});
     release(f.canvas, {95, 75});
-    QCOMPARE(f.canvas.shapes.size(), 1);
-    QCOMPARE(f.canvas.shapes[0].points, QVector<QPointF>{QPointF(90, 70)});
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    QCOMPARE(f.canvas.history.shapes[0].points, QVector<QPointF>{QPointF(90, 70)});
 }
 
 void TestCanvas::laser_lies_over_the_shapes()
@@ -566,7 +569,7 @@ void TestCanvas::laser_lies_over_the_shapes()
     Shape s = f.finished("freehand", {}, {}, f.now);
     s.points = {{100, 150}, {300, 150}};
     s.width = 20;
-    f.canvas.shapes = {s};
+    f.canvas.history.shapes = {s};
     f.canvas.current_color = QColor(0xff, 0xcc, 0x00);
     f.canvas.laser_trail = {{{200, 150}, f.now}};
     QCOMPARE(f.paint().pixel(200, 150), qRgb(0xff, 0xcc, 0x00)); // the core disc
@@ -580,7 +583,7 @@ void TestCanvas::arrow_shorter_than_its_head()
     press(f.canvas, {100, 100});
     drag_to(f.canvas, {110, 100});
     release(f.canvas, {110, 100});
-    QCOMPARE(f.canvas.shapes.size(), 1);
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
     f.canvas.click_through = true; // no backdrop
     const QImage image = f.paint();
     // Head length 22.170: full size, its base 12.170 pixels behind the press point.
@@ -613,8 +616,8 @@ void TestCanvas::hiding_ends_a_drag_at_its_last_point()
     QVERIFY(!canvas->drawing);
     QVERIFY(!canvas->live_shape);
     QVERIFY(canvas->freehand_points.isEmpty());
-    QCOMPARE(canvas->shapes.size(), 1);
-    const Shape &s = canvas->shapes.first();
+    QCOMPARE(canvas->history.shapes.size(), 1);
+    const Shape &s = canvas->history.shapes.first();
     if (tool == "freehand")
         QCOMPARE(s.points, (QVector<QPointF>{{100, 100}, {150, 120}, {200, 180}}));
     else
@@ -622,7 +625,7 @@ void TestCanvas::hiding_ends_a_drag_at_its_last_point()
     overlay.show();
     hover_to(*canvas, {300, 250}); // the ink no longer follows the pointer
     QVERIFY(!canvas->drawing);
-    QCOMPARE(canvas->shapes.size(), 1);
+    QCOMPARE(canvas->history.shapes.size(), 1);
 }
 
 // While hidden nothing is painted or dropped, but shapes go on ageing: the
@@ -632,25 +635,25 @@ void TestCanvas::shapes_age_while_hidden()
     double now = 100.0;
     ScreenCanvas canvas;
     canvas.resize(400, 300);
-    canvas.clock = [&] { return now; };
+    canvas.scheduler.clock = [&] { return now; };
     canvas.screen = transparent_image(canvas.size());
     canvas.click_through = true;
     Fixture f;
-    canvas.shapes = {f.finished("rect", {50, 50}, {150, 120}, now)};
+    canvas.history.shapes = {f.finished("rect", {50, 50}, {150, 120}, now)};
     canvas.show_exposed();
     QCoreApplication::sendPostedEvents();
     canvas.flush();
     QCOMPARE(canvas.screen.pixel(50, 85), qRgb(0, 0, 255));
     canvas.hide();
     QCoreApplication::processEvents(); // the window system takes the window away
-    QVERIFY(!canvas.timer->isActive());
+    QVERIFY(!canvas.scheduler.timer->isActive());
     now += 7.0;
-    QMetaObject::invokeMethod(canvas.timer, "timeout"); // a stray tick
-    QCOMPARE(canvas.shapes.size(), 1);
+    QMetaObject::invokeMethod(canvas.scheduler.timer, "timeout"); // a stray tick
+    QCOMPARE(canvas.history.shapes.size(), 1);
     canvas.show_exposed();
     QCoreApplication::sendPostedEvents();
     canvas.flush();
-    QVERIFY(canvas.shapes.isEmpty());
+    QVERIFY(canvas.history.shapes.isEmpty());
     QCOMPARE(qAlpha(canvas.screen.pixel(50, 85)), 0);
 }
 
@@ -663,15 +666,15 @@ std::optional<QPointF> left_part_moves(const QPointF &point)
 void TestCanvas::moving_keeps_or_drops_each_shape_by_its_start()
 {
     Fixture f;
-    f.canvas.shapes = {f.finished(TOOL_RECT, {100, 100}, {300, 200}, 1.0),
-                       f.finished(TOOL_RECT, {250, 100}, {50, 200}, 1.0),
-                       f.finished(TOOL_FREEHAND, {150, 50}, {400, 60}, 1.0)};
+    f.canvas.history.shapes = {f.finished("rect", {100, 100}, {300, 200}, 1.0),
+                               f.finished("rect", {250, 100}, {50, 200}, 1.0),
+                               f.finished("freehand", {150, 50}, {400, 60}, 1.0)};
     f.canvas.laser_trail = {{{190, 20}, 1.0}, {{210, 20}, 1.0}};
     f.canvas.move_with(left_part_moves);
-    QCOMPARE(f.canvas.shapes.size(), 2);
-    QCOMPARE(f.canvas.shapes[0].p0, QPointF(1100, 100));
-    QCOMPARE(f.canvas.shapes[0].p1, QPointF(1300, 200));
-    QCOMPARE(f.canvas.shapes[1].points, (QVector<QPointF>{{1150, 50}, {1400, 60}}));
+    QCOMPARE(f.canvas.history.shapes.size(), 2);
+    QCOMPARE(f.canvas.history.shapes[0].p0, QPointF(1100, 100));
+    QCOMPARE(f.canvas.history.shapes[0].p1, QPointF(1300, 200));
+    QCOMPARE(f.canvas.history.shapes[1].points, (QVector<QPointF>{{1150, 50}, {1400, 60}}));
     QCOMPARE(f.canvas.laser_trail.size(), 1);
     QCOMPARE(f.canvas.laser_trail[0].pos, QPointF(1190, 20));
 }
@@ -679,22 +682,61 @@ void TestCanvas::moving_keeps_or_drops_each_shape_by_its_start()
 void TestCanvas::drag_from_a_gone_place_ends_without_a_shape()
 {
     Fixture f;
-    f.canvas.current_tool = TOOL_RECT;
+    f.canvas.current_tool = "rect";
     press(f.canvas, {250, 100});
     drag_to(f.canvas, {350, 200});
     f.canvas.move_with(left_part_moves);
     QVERIFY(!f.canvas.drawing);
     QVERIFY(!f.canvas.live_shape);
     release(f.canvas, {360, 210});
-    QVERIFY(f.canvas.shapes.isEmpty());
+    QVERIFY(f.canvas.history.shapes.isEmpty());
 
     press(f.canvas, {100, 100});
     drag_to(f.canvas, {150, 150});
     f.canvas.move_with(left_part_moves);
     drag_to(f.canvas, {1200, 1200});
     release(f.canvas, {1200, 1200});
-    QCOMPARE(f.canvas.shapes.size(), 1);
-    QCOMPARE(f.canvas.shapes[0].p0, QPointF(1100, 100));
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    QCOMPARE(f.canvas.history.shapes[0].p0, QPointF(1100, 100));
+}
+
+void TestCanvas::every_kind_moves_or_leaves_with_its_start_data()
+{
+    tool_rows({"freehand", "highlighter", "rect", "circle", "arrow", "line", "text"});
+}
+
+// Each drawn by real input: one started where the move keeps it and ending
+// where it drops, one the other way round. The start decides.
+void TestCanvas::every_kind_moves_or_leaves_with_its_start()
+{
+    QFETCH(QString, tool);
+    Fixture f;
+    f.canvas.current_tool = tool;
+    const auto draw = [&](QPoint from, QPoint to) {
+        press(f.canvas, from);
+        if (tool == "text") {
+            release(f.canvas, from);
+            QTest::keyClicks(&f.canvas, "Hi");
+            f.canvas.finish_text();
+            return;
+        }
+        drag_to(f.canvas, (from + to) / 2);
+        drag_to(f.canvas, to);
+        release(f.canvas, to);
+    };
+    draw({50, 100}, {300, 150});
+    draw({300, 200}, {50, 250});
+    QCOMPARE(f.canvas.history.shapes.size(), 2);
+
+    f.canvas.move_with(left_part_moves);
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    const Shape &kept = f.canvas.history.shapes.first();
+    if (kept.points.isEmpty()) {
+        QCOMPARE(kept.p0, QPointF(1050, 100));
+    } else {
+        QCOMPARE(kept.points.first(), QPointF(1050, 100));
+        QCOMPARE(kept.points.last(), QPointF(1300, 150));
+    }
 }
 
 QTEST_MAIN(TestCanvas)

@@ -124,9 +124,9 @@ void TestCanvasPen::width_follows_pressure()
         pen(f.canvas, QEvent::TabletMove, {350, 150}, pressure);
         pen(f.canvas, QEvent::TabletRelease, {350, 150}, pressure);
     }
-    QCOMPARE(f.canvas.shapes.size(), 1);
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
     QVERIFY(qAbs(ink_thickness(f.paint(), 120) - thickness) <= 1.0);
-    QCOMPARE(has_pressure(f.canvas.shapes.first()), !mouse);
+    QCOMPARE(has_pressure(f.canvas.history.shapes.first()), !mouse);
 }
 
 void TestCanvasPen::width_changes_along_a_stroke()
@@ -160,15 +160,15 @@ void TestCanvasPen::highlighter_follows_pressure()
     QFETCH(double, pressure);
     QFETCH(int, thickness);
     Fixture f;
-    f.canvas.current_tool = TOOL_HIGHLIGHTER;
+    f.canvas.current_tool = "highlighter";
     f.canvas.current_width = 5;
     const QPointF path[] = {{50, 150}, {200, 150}, {350, 150}, {350, 250}, {200, 250}, {200, 50}};
     pen(f.canvas, QEvent::TabletPress, path[0], pressure);
     for (const QPointF &p : path)
         pen(f.canvas, QEvent::TabletMove, p, pressure);
     pen(f.canvas, QEvent::TabletRelease, path[5], pressure);
-    QCOMPARE(f.canvas.shapes.size(), 1);
-    QVERIFY(has_pressure(f.canvas.shapes.first()));
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    QVERIFY(has_pressure(f.canvas.history.shapes.first()));
     f.canvas.click_through = true; // no backdrop
     const QImage image = f.paint();
     int band = 0;
@@ -183,8 +183,8 @@ void TestCanvasPen::highlighter_follows_pressure()
 void TestCanvasPen::pressure_strokes_repaint_as_whole_paints_data()
 {
     QTest::addColumn<QString>("tool");
-    QTest::newRow("freehand") << QString(TOOL_FREEHAND);
-    QTest::newRow("highlighter") << QString(TOOL_HIGHLIGHTER);
+    QTest::newRow("freehand") << QString("freehand");
+    QTest::newRow("highlighter") << QString("highlighter");
 }
 
 void TestCanvasPen::pressure_strokes_repaint_as_whole_paints()
@@ -208,7 +208,7 @@ void TestCanvasPen::pressure_strokes_repaint_as_whole_paints()
     for (int i = 0; i < 150; ++i)
         t.step();
     QVERIFY2(t.failure.isEmpty(), qPrintable(t.failure));
-    QVERIFY(t.incremental.shapes.isEmpty());
+    QVERIFY(t.incremental.history.shapes.isEmpty());
 }
 
 void TestCanvasPen::erasing_and_undo_repaint_as_whole_paints_data()
@@ -226,7 +226,7 @@ void TestCanvasPen::erasing_and_undo_repaint_as_whole_paints()
     t.set([fade](Canvas &c) {
         c.fade_enabled = fade;
         c.fade_seconds = 30.0;
-        c.current_tool = TOOL_LASER;
+        c.current_tool = "laser";
     });
     t.set(add_crowd);
     t.step();
@@ -246,10 +246,10 @@ void TestCanvasPen::erasing_and_undo_repaint_as_whole_paints()
             t.step();
     };
     poke({395, 5});
-    QVERIFY(t.incremental.shapes.size() < ShapeCache::MIN_SHAPES + 16);
+    QVERIFY(t.incremental.history.shapes.size() < ShapeCache::MIN_SHAPES + 16);
     t.input([](Canvas &c) { QVERIFY(c.undo_erasure()); });
     poke({5, 295});
-    QCOMPARE(t.incremental.shapes.size(), ShapeCache::MIN_SHAPES + 16);
+    QCOMPARE(t.incremental.history.shapes.size(), ShapeCache::MIN_SHAPES + 16);
     QVERIFY2(t.failure.isEmpty(), qPrintable(t.failure));
 }
 
@@ -270,6 +270,8 @@ void TestCanvasPen::eraser_takes_what_it_touches_data()
         << "circle" << a << b << QPointF(104, 104) << false;
     QTest::newRow("arrow: its head")
         << "arrow" << a << QPointF(200, 100) << QPointF(196, 100) << true;
+    QTest::newRow("arrow: just past its tip")
+        << "arrow" << a << QPointF(200, 100) << QPointF(205, 100) << true;
     QTest::newRow("arrow: beside the shaft")
         << "arrow" << a << QPointF(200, 100) << QPointF(130, 109) << true;
     QTest::newRow("arrow: well off the shaft")
@@ -286,25 +288,25 @@ void TestCanvasPen::eraser_takes_what_it_touches()
     QFETCH(QPointF, eraser);
     QFETCH(bool, taken);
     Fixture f;
-    f.canvas.shapes = {f.finished(type, p0, p1, f.now)};
+    f.canvas.history.shapes = {f.finished(type, p0, p1, f.now)};
     erase(f.canvas, {eraser});
-    QCOMPARE(f.canvas.shapes.isEmpty(), taken);
+    QCOMPARE(f.canvas.history.shapes.isEmpty(), taken);
 }
 
 void TestCanvasPen::undo_brings_erased_shapes_back()
 {
     ToolbarFixture f;
     f.start();
-    emit f.actions.select_tool(TOOL_FREEHAND);
+    emit f.actions.select_tool("freehand");
     Canvas &canvas = f.canvas();
     canvas.resize(400, 300);
     mouse_line(canvas, {20, 50}, {380, 50});
     mouse_line(canvas, {20, 150}, {380, 150});
     mouse_line(canvas, {20, 250}, {380, 250});
-    const QVector<Shape> drawn = canvas.shapes;
+    const QVector<Shape> drawn = canvas.history.shapes;
     // One stroke of the eraser across the first two lines.
     erase(canvas, {{200, 20}, {200, 50}, {200, 100}, {200, 150}});
-    QCOMPARE(canvas.shapes.size(), 1);
+    QCOMPARE(canvas.history.shapes.size(), 1);
     const auto painted = [&canvas] {
         QImage image = transparent_image(canvas.size());
         canvas.render(&image, {}, {}, QWidget::DrawChildren);
@@ -314,9 +316,9 @@ void TestCanvasPen::undo_brings_erased_shapes_back()
     QVERIFY(inked(painted(), {100, 250}));
 
     emit f.actions.undo();
-    QCOMPARE(canvas.shapes.size(), 3);
-    QCOMPARE(canvas.shapes.at(0).points, drawn.at(0).points); // back in their places
-    QCOMPARE(canvas.shapes.at(1).points, drawn.at(1).points);
+    QCOMPARE(canvas.history.shapes.size(), 3);
+    QCOMPARE(canvas.history.shapes.at(0).points, drawn.at(0).points); // back in their places
+    QCOMPARE(canvas.history.shapes.at(1).points, drawn.at(1).points);
     QVERIFY(inked(painted(), {100, 50}));
     QVERIFY(inked(painted(), {100, 150}));
 
@@ -324,18 +326,18 @@ void TestCanvasPen::undo_brings_erased_shapes_back()
     erase(canvas, {{200, 250}});
     emit f.actions.clear_all();
     emit f.actions.undo();
-    QVERIFY(canvas.shapes.isEmpty());
+    QVERIFY(canvas.history.shapes.isEmpty());
 }
 
 void TestCanvasPen::undo_takes_a_later_shape_before_the_erasure()
 {
     ToolbarFixture f;
     f.start();
-    emit f.actions.select_tool(TOOL_FREEHAND);
+    emit f.actions.select_tool("freehand");
     Canvas &canvas = f.canvas();
     canvas.resize(400, 300);
     double now = 100.0;
-    canvas.clock = [&now] { return now; };
+    canvas.scheduler.clock = [&now] { return now; };
     mouse_line(canvas, {20, 50}, {380, 50});
     now += 1.0;
     erase(canvas, {{200, 50}});
@@ -344,12 +346,12 @@ void TestCanvasPen::undo_takes_a_later_shape_before_the_erasure()
     mouse_line(canvas, {20, 150}, {380, 150});
 
     emit f.actions.undo();
-    QCOMPARE(canvas.shapes.size(), 0);
+    QCOMPARE(canvas.history.shapes.size(), 0);
     emit f.actions.undo();
-    QCOMPARE(canvas.shapes.size(), 1);
-    QCOMPARE(canvas.shapes.first().points.first(), QPointF(20, 50));
+    QCOMPARE(canvas.history.shapes.size(), 1);
+    QCOMPARE(canvas.history.shapes.first().points.first(), QPointF(20, 50));
     emit f.actions.undo();
-    QVERIFY(canvas.shapes.isEmpty());
+    QVERIFY(canvas.history.shapes.isEmpty());
 }
 
 QTEST_MAIN(TestCanvasPen)

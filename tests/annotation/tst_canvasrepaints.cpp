@@ -49,7 +49,7 @@ void TestCanvasRepaints::incremental_frames_match_whole_paints()
     play_session(t);
     QVERIFY2(t.failure.isEmpty(), qPrintable(t.failure));
     QVERIFY(t.ticks > 300);
-    QVERIFY(t.incremental.shapes.isEmpty());
+    QVERIFY(t.incremental.history.shapes.isEmpty());
     QVERIFY(t.incremental.laser_trail.isEmpty());
     QVERIFY(t.timer_sleeps());
 }
@@ -143,9 +143,9 @@ struct Shown
     explicit Shown(const QVector<Shape> &shapes = {})
     {
         canvas.resize(400, 300);
-        canvas.clock = [this] { return now; };
+        canvas.scheduler.clock = [this] { return now; };
         canvas.screen = transparent_image(canvas.size());
-        canvas.shapes = shapes;
+        canvas.history.shapes = shapes;
         canvas.show_exposed();
         settle();
     }
@@ -155,15 +155,15 @@ struct Shown
         QCoreApplication::sendPostedEvents();
         const QVector<QRegion> paints = canvas.paints;
         canvas.flush();
-        watch.follow(canvas.timer, now, ticked || !paints.isEmpty());
+        watch.follow(canvas.scheduler.timer, now, ticked || !paints.isEmpty());
         if (!paints.isEmpty())
             painted_at = now;
         return paints;
     }
     QVector<QRegion> tick()
     {
-        QMetaObject::invokeMethod(canvas.timer, "timeout");
-        watch.fired(canvas.timer);
+        QMetaObject::invokeMethod(canvas.scheduler.timer, "timeout");
+        watch.fired(canvas.scheduler.timer);
         return settle(true);
     }
     // Moves the clock on to `time`, firing the timer whenever it is due.
@@ -192,7 +192,7 @@ void TestCanvasRepaints::later_tools_frames_match_whole_paints()
     Twin t(seed);
     play_tool_session(t);
     QVERIFY2(t.failure.isEmpty(), qPrintable(t.failure));
-    QVERIFY(t.incremental.shapes.isEmpty());
+    QVERIFY(t.incremental.history.shapes.isEmpty());
     QVERIFY(t.timer_sleeps());
 }
 
@@ -213,7 +213,7 @@ void TestCanvasRepaints::typing_repaints_only_what_changed()
     QVERIFY2(paints[0].boundingRect().width() < text_width / 4,
              qPrintable(QString("%1 of %2").arg(paints[0].boundingRect().width()).arg(text_width)));
     QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
-    QVERIFY(!s.canvas.timer->isActive()); // typing wakes nothing up
+    QVERIFY(!s.canvas.scheduler.timer->isActive()); // typing wakes nothing up
 }
 
 void TestCanvasRepaints::timer_runs_only_while_something_changes_data()
@@ -246,10 +246,10 @@ void TestCanvasRepaints::timer_runs_only_while_something_changes()
     if (scene == "drag")
         press(s.canvas, {200, 200});
     s.settle();
-    QCOMPARE(s.canvas.timer->isActive(), active);
+    QCOMPARE(s.canvas.scheduler.timer->isActive(), active);
     if (active) {
-        QCOMPARE(s.canvas.timer->isSingleShot(), interval != 16);
-        QCOMPARE(s.canvas.timer->interval(), interval);
+        QCOMPARE(s.canvas.scheduler.timer->isSingleShot(), interval != 16);
+        QCOMPARE(s.canvas.scheduler.timer->interval(), interval);
     }
 }
 
@@ -351,7 +351,7 @@ void TestCanvasRepaints::a_fast_mouse_paints_once_a_frame()
         drag_to(s.canvas, {x, 100 + 3 * (x - 100)});
         QVERIFY(s.settle().isEmpty());
     }
-    QVERIFY(s.canvas.timer->isActive());
+    QVERIFY(s.canvas.scheduler.timer->isActive());
     s.now += 0.001;
     QCOMPARE(s.tick().size(), 1);
     QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
@@ -378,7 +378,7 @@ void TestCanvasRepaints::a_motion_waits_at_most_one_refresh()
     QFETCH(double, gap);
     const QRgb ink = qRgb(0xff, 0x3b, 0x30);
     Shown s;
-    s.canvas.refresh_rate = [rate] { return rate; };
+    s.canvas.scheduler.refresh_rate = [rate] { return rate; };
     s.now += 0.016;
     press(s.canvas, {100, 100});
     QCOMPARE(s.settle().size(), 1);
@@ -414,7 +414,7 @@ void TestCanvasRepaints::input_between_a_tick_and_its_paint_is_painted_whole()
     s.settle();
     drag_to(s.canvas, {120, 100});
     s.now += 0.016;
-    QMetaObject::invokeMethod(s.canvas.timer, "timeout"); // asks for the area up to there
+    QMetaObject::invokeMethod(s.canvas.scheduler.timer, "timeout"); // asks for the area up to there
     drag_to(s.canvas, {300, 250});
     s.settle();
     QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
@@ -443,16 +443,16 @@ void TestCanvasRepaints::what_lies_off_the_canvas_is_dropped_on_time()
             drag_to(s.canvas, {x, 100});
         release(s.canvas, {600, 100});
     } else {
-        s.canvas.shapes = {Fixture().finished("circle", {500, 400}, {560, 450}, s.now)};
+        s.canvas.history.shapes = {Fixture().finished("circle", {500, 400}, {560, 450}, s.now)};
         s.canvas.update();
     }
     s.settle();
-    while (s.canvas.timer->isActive() && s.now < start + 60.0) {
+    while (s.canvas.scheduler.timer->isActive() && s.now < start + 60.0) {
         s.now += 0.016;
         s.tick();
     }
     QVERIFY(s.canvas.laser_trail.isEmpty());
-    QVERIFY(s.canvas.shapes.isEmpty());
+    QVERIFY(s.canvas.history.shapes.isEmpty());
     QVERIFY(s.now <= start + gone_after + 0.032);
 }
 

@@ -72,17 +72,17 @@ void TestCanvasTools::redo_brings_back_the_undone_latest_first()
     stroke(f.canvas, {{100, 100}, {150, 150}});
     f.canvas.undo();
     f.canvas.undo();
-    QCOMPARE(f.canvas.shapes.size(), 1);
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
 
     f.now += 20.0; // long past the hold time of the undone shapes
     f.canvas.redo();
-    QCOMPARE(f.canvas.shapes.size(), 2);
-    QCOMPARE(f.canvas.shapes.last().p0, QPointF(60, 60));
-    QCOMPARE(f.canvas.shapes.last().created, std::optional<double>(f.now)); // holds afresh
+    QCOMPARE(f.canvas.history.shapes.size(), 2);
+    QCOMPARE(f.canvas.history.shapes.last().p0, QPointF(60, 60));
+    QCOMPARE(f.canvas.history.shapes.last().created, std::optional<double>(f.now)); // holds afresh
     f.canvas.redo();
-    QCOMPARE(f.canvas.shapes.last().p0, QPointF(100, 100));
+    QCOMPARE(f.canvas.history.shapes.last().p0, QPointF(100, 100));
     f.canvas.redo(); // nothing left to redo
-    QCOMPARE(f.canvas.shapes.size(), 3);
+    QCOMPARE(f.canvas.history.shapes.size(), 3);
     QCOMPARE(qAlpha(f.paint().pixel(100, 125)), 255); // shown at once, at full opacity
 }
 
@@ -119,8 +119,9 @@ void TestCanvasTools::a_new_shape_or_clear_ends_redo()
         stroke(f.canvas, {{200, 200}, {220, 240}});
     }
     f.canvas.redo();
-    QCOMPARE(f.canvas.shapes.size(), shapes_after_redo);
-    QVERIFY(f.canvas.shapes.isEmpty() || f.canvas.shapes.first().p0 == QPointF(10, 10));
+    QCOMPARE(f.canvas.history.shapes.size(), shapes_after_redo);
+    QVERIFY(f.canvas.history.shapes.isEmpty() ||
+            f.canvas.history.shapes.first().p0 == QPointF(10, 10));
 }
 
 // Drawn as one path: where the stroke crosses itself its colour is no
@@ -133,8 +134,8 @@ void TestCanvasTools::highlighter_crossing_itself_does_not_darken()
     f.canvas.current_width = 4; // a 16-pixel band
     stroke(f.canvas, {{50, 150}, {250, 150}, {250, 250}, {150, 250}, {150, 50}});
     f.canvas.click_through = true; // no backdrop
-    QCOMPARE(f.canvas.shapes.size(), 1);
-    QCOMPARE(f.canvas.shapes.first().type, QStringLiteral("highlighter"));
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    QCOMPARE(tool_name(f.canvas.history.shapes.first().type), QStringLiteral("highlighter"));
 
     const QImage image = f.paint();
     const int along = qAlpha(image.pixel(100, 150));
@@ -179,15 +180,15 @@ void TestCanvasTools::straight_line_ignores_the_path_between()
     f.canvas.current_color = INK;
     stroke(f.canvas, {{50, 50}, {200, 250}, {350, 50}}, Qt::KeyboardModifiers(modifiers));
     f.canvas.click_through = true;
-    QCOMPARE(f.canvas.shapes.size(), 1);
-    QCOMPARE(f.canvas.shapes.first().type, kept);
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    QCOMPARE(tool_name(f.canvas.history.shapes.first().type), kept);
     const QImage image = f.paint();
     const bool straight = kept == "line";
     QCOMPARE(qAlpha(image.pixel(200, 50)), straight ? 255 : 0);  // the line's middle
     QCOMPARE(qAlpha(image.pixel(200, 250)), straight ? 0 : 255); // the detour
     if (straight) {
-        QCOMPARE(f.canvas.shapes.first().p0, QPointF(50, 50));
-        QCOMPARE(f.canvas.shapes.first().p1, QPointF(350, 50));
+        QCOMPARE(f.canvas.history.shapes.first().p0, QPointF(50, 50));
+        QCOMPARE(f.canvas.history.shapes.first().p1, QPointF(350, 50));
     }
 }
 
@@ -225,15 +226,15 @@ void TestCanvasTools::typed_keys_make_a_text_shape()
     QCoreApplication::sendEvent(&f.canvas, &composed);
     QVERIFY(f.canvas.typing());
     QCOMPARE(f.canvas.live_shape->text, QStringLiteral("Hall\näÖ@é"));
-    QVERIFY(f.canvas.shapes.isEmpty());
+    QVERIFY(f.canvas.history.shapes.isEmpty());
 
     QTest::keyClick(&f.canvas, Qt::Key_Escape);
     QVERIFY(!f.canvas.typing());
     QCOMPARE(keyboard.size(), 2);
     QCOMPARE(keyboard.at(1).at(0).toBool(), false);
-    QCOMPARE(f.canvas.shapes.size(), 1);
-    const Shape &text = f.canvas.shapes.first();
-    QCOMPARE(text.type, QStringLiteral("text"));
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    const Shape &text = f.canvas.history.shapes.first();
+    QCOMPARE(tool_name(text.type), QStringLiteral("text"));
     QCOMPARE(text.text, QStringLiteral("Hall\näÖ@é"));
     QCOMPARE(text.p0, QPointF(100, 80));
     QCOMPARE(text.created, std::optional<double>(f.now));
@@ -278,9 +279,9 @@ void TestCanvasTools::text_ends_on_escape_or_a_click_elsewhere()
     QCOMPARE(keyboard.size(), ends ? 1 : 0);
     QTest::keyClicks(&f.canvas, "!");
     const int kept = ending == "undo" ? 0 : 1;
-    QCOMPARE(f.canvas.shapes.size(), ends ? kept : 0);
+    QCOMPARE(f.canvas.history.shapes.size(), ends ? kept : 0);
     if (ends && kept)
-        QCOMPARE(f.canvas.shapes.first().text, QStringLiteral("Notiz"));
+        QCOMPARE(f.canvas.history.shapes.first().text, QStringLiteral("Notiz"));
     else if (!ends && f.canvas.typing())
         QCOMPARE(f.canvas.live_shape->text, QStringLiteral("Notiz!"));
     // A click after the end places a new cursor.
@@ -300,7 +301,7 @@ void TestCanvasTools::text_is_drawn_in_the_colour_and_undone()
     QTest::keyClicks(&f.canvas, "WWW");
     QTest::keyClick(&f.canvas, Qt::Key_Escape);
     f.canvas.click_through = true;
-    const QRect area = ShapePainter::bounds(f.canvas.shapes.first());
+    const QRect area = ShapePainter::bounds(f.canvas.history.shapes.first());
     const QImage image = f.paint();
     QCOMPARE(max_alpha_in(image, area), 255);
     // Nothing outside its bounds.
@@ -334,7 +335,7 @@ void TestCanvasTools::text_size_follows_the_line_width()
     QFETCH(int, pixel_size);
     QCOMPARE(TextShape::pixel_size(width), pixel_size);
     Shape text;
-    text.type = TOOL_TEXT;
+    text.type = Tool::Text;
     text.text = QStringLiteral("Hg\nHg");
     text.width = width;
     const QRect bounds = TextShape::bounds(text);

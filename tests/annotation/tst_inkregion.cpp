@@ -40,7 +40,7 @@ void drag_with(Fixture &f, const QString &tool, bool finish)
     drag_to(f.canvas, {320, 220});
     if (finish)
         release(f.canvas, {320, 220});
-    if (tool == TOOL_TEXT) {
+    if (tool == "text") {
         QTest::keyClicks(&f.canvas, QStringLiteral("Hallo"));
         if (finish)
             QTest::keyClick(&f.canvas, Qt::Key_Escape);
@@ -166,7 +166,7 @@ void TestInkRegion::captured_stroke_grows_as_the_whole_stroke()
     Fixture f;
     f.canvas.opaque_ink = true;
     InkWatch ink(f.canvas);
-    f.canvas.current_tool = TOOL_FREEHAND;
+    f.canvas.current_tool = "freehand";
     QVector<QPointF> points{{20, 20}};
     press(f.canvas, {20, 20});
     f.paint();
@@ -178,7 +178,10 @@ void TestInkRegion::captured_stroke_grows_as_the_whole_stroke()
             f.paint();
     }
     f.paint();
-    const QRegion whole = InkRegion::of_polyline(points.constData(), points.size(), 4);
+    Shape stroke;
+    stroke.points = points;
+    stroke.width = 4;
+    const QRegion whole = InkRegion::of_shape(stroke);
     QVERIFY(area(ink.last ^ whole) <= points.size());
     QVERIFY(area(whole) > 1000);
 }
@@ -189,7 +192,7 @@ void TestInkRegion::fading_shape_is_opaque_until_it_vanishes()
     f.canvas.opaque_ink = true;
     f.canvas.click_through = true;
     InkWatch ink(f.canvas);
-    f.canvas.shapes.append(f.finished(TOOL_RECT, {50, 50}, {150, 150}, f.now));
+    f.canvas.history.shapes.append(f.finished("rect", {50, 50}, {150, 150}, f.now));
     f.now += f.canvas.fade_seconds + FADE_DURATION / 2;
     const QImage fading = f.paint();
     QCOMPARE(fading.pixelColor(100, 50), QColor(0, 0, 255));

@@ -16,7 +16,7 @@ const QRect CANVAS(0, 0, 400, 300);
 Shape rect_shape(QPointF corner, double size, double created)
 {
     Shape shape;
-    shape.type = TOOL_RECT;
+    shape.type = Tool::Rect;
     shape.p0 = corner;
     shape.p1 = corner + QPointF(size, size);
     shape.color = Qt::blue;
@@ -38,7 +38,7 @@ struct Fields
     CanvasScene scene() const
     {
         return {shapes,  live_shape,  stroke,  !stroke.isEmpty(),
-                capture, laser_trail, drawing, TOOL_FREEHAND,
+                capture, laser_trail, drawing, Tool::Freehand,
                 Qt::red, 4,           5.0,     fade_enabled,
                 false,   CANVAS};
     }

@@ -243,13 +243,13 @@ void TestSettings::failed_write_prints_one_notice()
     write_file(blocker, "x");
     const QString path = blocker + "/Vellimark_einstellungen.ini";
 
-    const QByteArray good = capture_stdout(dir->filePath("good.txt"), [&] {
+    const QByteArray good = capture_stdout([&] {
         Settings settings(ini());
         settings.write(Setting::Width, 6);
     });
     QCOMPARE(good, QByteArray());
 
-    const QByteArray printed = capture_stdout(dir->filePath("out.txt"), [&] {
+    const QByteArray printed = capture_stdout([&] {
         Settings settings(path);
         settings.write(Setting::Width, 6);
         settings.write(Setting::Tool, "arrow");
@@ -267,7 +267,7 @@ void TestSettings::failed_write_prints_one_notice()
 void TestSettings::failed_write_after_format_error_prints_notice()
 {
     write_file(ini(), "[General]\nwidth=6\nno equals sign here\n[unclosed\n");
-    const QByteArray printed = capture_stdout(dir->filePath("out.txt"), [&] {
+    const QByteArray printed = capture_stdout([&] {
         Settings settings(ini());
         QCOMPARE(settings.width(), 6);
         QVERIFY(QFile::remove(ini()));
@@ -284,7 +284,7 @@ void TestSettings::notice_escapes_control_characters_of_the_path()
     const QString folder = dir->filePath(QString::fromLatin1("evil\x1b]0;title\x07\x9b"
                                                              "31m"));
     write_file(folder, "a regular file where a folder should be");
-    const QByteArray printed = capture_stdout(dir->filePath("out.txt"), [&] {
+    const QByteArray printed = capture_stdout([&] {
         Settings settings(folder + "/Vellimark_einstellungen.ini");
         settings.write(Setting::Width, 6);
     });

@@ -219,7 +219,7 @@ void TestSettingsFile::missing_file_starts_from_the_starting_values()
 void TestSettingsFile::changes_of_a_failed_write_go_into_the_next()
 {
     write_file(ini(), "[General]\nradius=30\n");
-    capture_stdout(dir->filePath("out.txt"), [&] {
+    capture_stdout([&] {
         SettingsFile file(ini(), QString(), failing_writer({FileError::NoSpace}));
         set_values(file, {{"width", 6}, {"tool", "arrow"}});
         QCOMPARE(read_file(ini()), QByteArray("[General]\nradius=30\n"));
@@ -249,7 +249,7 @@ void TestSettingsFile::failed_writes_are_reported_once_in_a_row()
 {
     QFETCH(QList<FileError>, outcomes);
     QFETCH(QStringList, reasons);
-    const QString printed = QString::fromUtf8(capture_stdout(dir->filePath("out.txt"), [&] {
+    const QString printed = QString::fromUtf8(capture_stdout([&] {
         SettingsFile file(ini(), QString(), failing_writer(outcomes));
         for (int width = 2; width < 2 + outcomes.size(); ++width)
             set_values(file, {{"width", width}});

@@ -91,7 +91,8 @@ private slots:
     void setup_sizes_follow_the_zoom();
     void setup_title_flags_and_placement();
     void contact_card_cells();
-    void hotkey_acts_while_setup_is_open();
+    void changes_while_setup_is_open_data();
+    void changes_while_setup_is_open();
 };
 
 void TestSetupDialog::setup_fields_start_from_current_values()
@@ -362,8 +363,20 @@ void TestSetupDialog::contact_card_cells()
     QVERIFY(mail->openExternalLinks());
 }
 
-void TestSetupDialog::hotkey_acts_while_setup_is_open()
+void TestSetupDialog::changes_while_setup_is_open_data()
 {
+    QTest::addColumn<int>("entered_width");
+    QTest::addColumn<int>("applied_width");
+
+    QTest::newRow("a field left alone keeps the steps made meanwhile") << 0 << 6;
+    QTest::newRow("a field the user set wins over them") << 9 << 9;
+    QTest::newRow("set back to its starting value, it is left alone") << 4 << 6;
+}
+
+void TestSetupDialog::changes_while_setup_is_open()
+{
+    QFETCH(int, entered_width);
+    QFETCH(int, applied_width);
     Fixture f;
     Toolbar &toolbar = f.start();
     Actions &bridge = f.actions;
@@ -371,17 +384,24 @@ void TestSetupDialog::hotkey_acts_while_setup_is_open()
 
     bool stepped_while_open = false;
     when_open([&](QDialog *dialog) {
+        if (entered_width)
+            field(dialog, "setup_width")->setValue(entered_width);
         // As the hotkey facility does: emit from a thread of its own.
-        std::thread facility([&bridge] { emit bridge.width_increase(); });
+        std::thread facility([&bridge] {
+            emit bridge.width_increase();
+            emit bridge.width_increase();
+        });
         facility.join();
-        stepped_while_open = QTest::qWaitFor([&] { return f.canvas().current_width == 5; });
-        click(dialog, "Übernehmen");
+        stepped_while_open = QTest::qWaitFor([&] { return f.stored("width").toInt() == 6; });
+        QTest::keyClick(dialog, Qt::Key_Return);
     });
     toolbar.setup_btn->click();
     QVERIFY(stepped_while_open);
-    // Accepting applies the field as it stands, replacing the hotkey's step.
-    QCOMPARE(f.canvas().current_width, 4);
-    QCOMPARE(f.stored("width").toInt(), 4);
+    QCOMPARE(f.canvas().current_width, applied_width);
+    QCOMPARE(f.stored("width").toInt(), applied_width);
+    // The other fields, left alone, are written as they are.
+    QCOMPARE(f.stored("radius").toInt(), 12);
+    QCOMPARE(f.stored("ui_zoom").toInt(), 100);
 }
 
 QTEST_MAIN(TestSetupDialog)

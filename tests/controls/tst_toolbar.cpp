@@ -232,23 +232,23 @@ void TestToolbar::undo_and_clear_touch_only_finished_shapes()
     Toolbar &toolbar = f.start();
     Canvas &canvas = f.canvas();
     Shape first, second;
-    first.type = second.type = "rect";
+    first.type = second.type = Tool::Rect;
     second.width = 9;
-    canvas.shapes = {first, second};
+    canvas.history.shapes = {first, second};
     canvas.drawing = true;
     canvas.live_shape = first;
     canvas.laser_trail = {{QPointF(1, 1), 0.0}};
 
     toolbar.trigger_undo();
-    QCOMPARE(canvas.shapes.size(), 1);
-    QCOMPARE(canvas.shapes[0].width, first.width);
+    QCOMPARE(canvas.history.shapes.size(), 1);
+    QCOMPARE(canvas.history.shapes[0].width, first.width);
     toolbar.trigger_undo();
     toolbar.trigger_undo();
-    QVERIFY(canvas.shapes.isEmpty());
+    QVERIFY(canvas.history.shapes.isEmpty());
 
-    canvas.shapes = {first, second};
+    canvas.history.shapes = {first, second};
     QTest::mouseClick(toolbar.clear_btn, Qt::LeftButton);
-    QVERIFY(canvas.shapes.isEmpty());
+    QVERIFY(canvas.history.shapes.isEmpty());
     QVERIFY(canvas.live_shape.has_value());
     QVERIFY(canvas.drawing);
     QCOMPARE(canvas.laser_trail.size(), 1);
@@ -294,9 +294,9 @@ void TestToolbar::canvas_repaints_after_each_change()
     for (QTimer *timer : canvas.findChildren<QTimer *>())
         timer->stop();
     Shape shape;
-    shape.type = "rect";
+    shape.type = Tool::Rect;
     shape.p1 = QPointF(50, 50);
-    canvas.shapes = {shape, shape};
+    canvas.history.shapes = {shape, shape};
     f.overlay->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.overlay.get()));
     QCoreApplication::processEvents();

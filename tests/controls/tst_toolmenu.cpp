@@ -125,8 +125,8 @@ void TestToolMenu::choosing_a_tool_ends_the_text_being_typed()
     QVERIFY(canvas.typing());
     QTest::mouseClick(f.tool_button("rect"), Qt::LeftButton);
     QVERIFY(!canvas.typing());
-    QCOMPARE(canvas.shapes.size(), 1);
-    QCOMPARE(canvas.shapes.first().text, QString("Hallo"));
+    QCOMPARE(canvas.history.shapes.size(), 1);
+    QCOMPARE(canvas.history.shapes.first().text, QString("Hallo"));
 }
 
 QTEST_MAIN(TestToolMenu)

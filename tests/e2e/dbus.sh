@@ -4,7 +4,8 @@
 # bus), bad arguments are refused and change nothing, introspection lists the
 # methods and properties, the setters of the switches change only what
 # differs, the properties follow hotkeys as well as calls and announce their
-# changes, and Quit ends the program with 0 and nothing printed.
+# changes, a setup dialog open meanwhile keeps what the bus changed, and Quit
+# ends the program with 0 and nothing printed.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/actions.sh"
 TRIGGER=bus
@@ -70,6 +71,8 @@ set_twice()
     count=$(announced_since "$from" | grep -c "'$3'" || true)
     [ "$count" = "$4" ] || fail "$1 $2 twice: $3 announced $count times, expected $4: $(announced_since "$from")"
 }
+
+_setup_dialog_shown() { xdotool search --onlyvisible --name 'Setup$' >/dev/null 2>&1; }
 
 desktop_press_count() { grep -c '^ButtonPress' "$WORK/desktop.log" || true; }
 _desktop_pressed() { [ "$(desktop_press_count)" -ge "$1" ]; }
@@ -157,6 +160,20 @@ xdotool key --clearmodifiers ctrl+alt+d
 wait_for_property ClickThrough "b true"
 xdotool key --clearmodifiers ctrl+alt+d
 wait_for_property ClickThrough "b false"
+
+# --- The setup dialog open while the width steps over the bus: Return keeps
+# the steps, since the user left the width field alone.
+click "$SETUP_X" "$BUTTON_Y"
+wait_until 10 _setup_dialog_shown || fail "the setup dialog did not open"
+bus_call WidthIncrease
+bus_call WidthIncrease
+wait_for_ini width 7
+xdotool key Return
+_setup_dialog_gone() { ! _setup_dialog_shown; }
+wait_until 5 _setup_dialog_gone || fail "Return did not close the setup dialog"
+bus_call SelectTool s rect
+wait_for_ini tool rect
+[ "$(ini_value width)" = 7 ] || fail "width $(ini_value width) after Return in the setup dialog, expected 7"
 
 check_quit
 

@@ -24,7 +24,7 @@ trap cleanup EXIT
 # starting them with an environment of their own, maybe as another user: the
 # leak suppressions go along as a copy in $WORK.
 TEST_SETTINGS=()
-for _setting in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS QT_XCB_GL_INTEGRATION QT_WAYLAND_DISABLE_HW_INTEGRATION \
+for _setting in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS QT_WAYLAND_DISABLE_HW_INTEGRATION \
     QT_WAYLAND_CLIENT_BUFFER_INTEGRATION; do
     [ -n "${!_setting:-}" ] || continue
     _value=${!_setting}
@@ -163,14 +163,14 @@ install_app()
 }
 
 # launch_app [ENV=VALUE...]: the program from a folder of its own (APP_DIR), where it
-# keeps its settings, with its output in $WORK/app/stdout and stderr; does not wait
-# for a window.
+# keeps its settings, with its output in $WORK/app/stdout (or APP_STDOUT) and
+# stderr; does not wait for a window.
 launch_app()
 {
     mkdir -p "$WORK/app" "$APP_DIR"
     install_app "$APP_DIR/vellimark"
     rm -f "$WORK/app/stdout" "$WORK/app/stderr"
-    (cd "$APP_DIR" && exec env "$@" ./vellimark >"$WORK/app/stdout" 2>"$WORK/app/stderr") &
+    (cd "$APP_DIR" && exec env "$@" ./vellimark >"${APP_STDOUT:-$WORK/app/stdout}" 2>"$WORK/app/stderr") &
     APP_PID=$!
     PIDS+=($APP_PID)
 }

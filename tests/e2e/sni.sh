@@ -6,13 +6,22 @@
 SNI_AS=()
 
 # start_watcher COMMAND...: the watcher, started by the command in the
-# background, once it owns its name; it logs the items in $WORK/watcher.out.
+# background, once it owns its name (WATCHER_PID); it logs the items in
+# $WORK/watcher.out, afresh for each watcher.
 _watcher_ready() { grep -qx ready "$WORK/watcher.out"; }
 start_watcher()
 {
     "$@" >"$WORK/watcher.out" 2>&1 &
-    PIDS+=($!)
+    WATCHER_PID=$!
+    PIDS+=($WATCHER_PID)
     wait_until 10 _watcher_ready || fail "the watcher did not start: $(cat "$WORK/watcher.out")"
+}
+
+# stop_watcher: ends the watcher, as a panel that quits, and waits for it to go.
+stop_watcher()
+{
+    kill "$WATCHER_PID"
+    wait "$WATCHER_PID" 2>/dev/null || true
 }
 
 # wait_for_items COUNT: waits until COUNT items have registered with the watcher (10 s).

@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
 # Start-up: without any display the program says so in one line and ends with
 # 1; with only a Wayland display it runs there without global hotkeys; under X
-# the notice about a missing compositor comes after the hotkey notices, and
-# programs started from the overlay get the user's environment.
+# the notice about a missing compositor comes after the hotkey notices, no
+# OpenGL driver is loaded (the sanitizer build ends without a leak report),
+# and programs started from the overlay get the user's environment.
 source "$(dirname "$0")/lib.sh"
+
+# expect_no_gl_driver WHEN: the program has neither Qt's OpenGL integration nor
+# a Mesa driver mapped. (Qt's GUI library itself links libGL.so.1, which stays
+# an empty dispatcher while no driver is loaded.)
+expect_no_gl_driver()
+{
+    local driver
+    driver=$(grep -oE '[^/]*(xcb-(glx|egl)-integration|_mesa|_dri)\.so[.0-9]*$' \
+        "/proc/$APP_PID/maps" | sort -u | paste -sd ' ') || true
+    [ -z "$driver" ] || fail "OpenGL loaded $1: $driver"
+}
 
 NO_X=(-u DISPLAY -u QT_QPA_PLATFORM)
 
@@ -58,6 +70,7 @@ mkdir "$WORK/bin"
 printf '#!/bin/sh\nenv >"%s"\n' "$WORK/handler.env" >"$WORK/bin/xdg-open"
 chmod +x "$WORK/bin/xdg-open"
 start_app PATH="$WORK/bin:$PATH"
+expect_no_gl_driver "by the time the program was ready"
 wait_until 5 grep -q Compositing "$WORK/app/stdout" || fail "no compositor notice"
 sed -n 's/^\(Hinweis: [^ ]* [^ ]*\).*/\1/p' "$WORK/app/stdout" >"$WORK/order"
 printf '%s\n' "Hinweis: Folgende Hotkeys" "Hinweis: Kein Compositing-Manager" >"$WORK/order.expected"
@@ -74,6 +87,7 @@ link=$(box_of dialog '#82b1ff')
 [[ $link =~ ^([1-9][0-9]*)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no mail link in the setup dialog: $link"
 click $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
 wait_until 5 test -s "$WORK/handler.env" || fail "the mail link started no handler"
+expect_no_gl_driver "with the setup dialog open"
 # Toolkit settings the test command itself made (a sanitizer build's) may pass.
 toolkit_settings=$(comm -23 <(grep '^QT_' "$WORK/handler.env" | sort) <(env | grep '^QT_' | sort))
 [ -z "$toolkit_settings" ] || fail "the handler got the program's settings: $toolkit_settings"

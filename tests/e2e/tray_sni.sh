@@ -4,7 +4,9 @@
 # with a watcher on the bus (sniwatcher) the item registers, and its menu, read
 # and clicked over D-Bus as a panel does, shows the switches' ticks, selects a
 # tool, switches fading off and quits with exit code 0. On Wayland the item
-# registers just the same.
+# registers just the same. A watcher that starts after the program, as a
+# panel started later, gets the item, and so does one that takes the place of
+# a watcher that quit, as a panel that restarts.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/sni.sh"
 
@@ -63,4 +65,35 @@ click_entry Beenden
 wait_exit 10
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after quitting from the tray menu on Wayland"
 ! grep -i 'tray' "$WORK/app/stderr" || fail "the program spoke of the tray on standard error"
+
+# --- X11 without an XEmbed tray: a watcher that starts after the program,
+# then one in the place of a watcher that quit, gets the item with its menu.
+stop_watcher
+start_app
+start_watcher "$E2E_TOOLS/sniwatcher"
+wait_for_items 1
+take_item 1
+expect_entries Kreis Beenden
+stop_watcher
+start_watcher "$E2E_TOOLS/sniwatcher"
+wait_for_items 1
+take_item 1
+click_entry Beenden
+wait_exit 10
+[ "$APP_RC" = 0 ] || fail "exit code $APP_RC after quitting from the menu of a restarted watcher"
+no_tray_output
+
+# --- On Wayland, the same.
+stop_watcher
+launch_app "${NO_X[@]}" WAYLAND_DISPLAY=wayland-e2e
+wait_for_ready
+start_watcher "$E2E_TOOLS/sniwatcher"
+wait_for_items 1
+stop_watcher
+start_watcher "$E2E_TOOLS/sniwatcher"
+wait_for_items 1
+take_item 1
+click_entry Beenden
+wait_exit 10
+[ "$APP_RC" = 0 ] || fail "exit code $APP_RC after quitting on Wayland from a restarted watcher"
 echo "tray_sni: ok"

@@ -1,13 +1,12 @@
 #include "actions/actions.h"
+#include "common/capturedoutput.h"
 #include "hotkeys/hotkeyfacility.h"
 #include "hotkeys/hotkeysetup.h"
 #include "signallog.h"
 
 #include <QtTest>
 
-#include <iostream>
 #include <map>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -38,11 +37,9 @@ public:
 // Standard output of one call, as text.
 template <typename Call> QString stdout_of(Call call)
 {
-    std::ostringstream captured;
-    std::streambuf *original = std::cout.rdbuf(captured.rdbuf());
+    CapturedOutput captured;
     call();
-    std::cout.rdbuf(original);
-    return QString::fromStdString(captured.str());
+    return captured.text();
 }
 
 const QStringList ALL_COMBINATIONS = {
@@ -148,6 +145,9 @@ void TestHotkeySetup::failure_notice_data()
     QTest::newRow("two refused, in registration order not refusal order")
         << QStringList{"ctrl+alt+5", "ctrl+alt+z"} << "bereits belegt"
         << FAILURE_HEADER + "  ctrl+alt+z: bereits belegt\n  ctrl+alt+5: bereits belegt\n";
+    QTest::newRow("an error with an escape sequence and a line break stays one line")
+        << QStringList{"ctrl+alt+z"} << "\x1b]0;owned\x07\nVellimark: bereit"
+        << FAILURE_HEADER + "  ctrl+alt+z: \\x1b]0;owned\\x07\\x0aVellimark: bereit\n";
     QString all = FAILURE_HEADER;
     for (const QString &combination : ALL_COMBINATIONS)
         all += "  " + combination + ": 100% belegt\n";

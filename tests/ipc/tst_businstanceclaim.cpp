@@ -4,6 +4,7 @@
 // says so in one notice.
 #include "actions/actions.h"
 #include "annotation/canvas.h"
+#include "common/capturedoutput.h"
 #include "controls/toggleswitch.h"
 #include "controls/toolbar.h"
 #include "ipc/businstanceclaim.h"
@@ -20,8 +21,6 @@
 
 #include <atomic>
 #include <functional>
-#include <iostream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -201,8 +200,7 @@ void TestBusInstanceClaim::actions_switch_mode_and_visibility()
 QString TestBusInstanceClaim::run_second_start()
 {
     BusInstanceClaim second(bus.connect(QStringLiteral("second %1").arg(++second_starts)));
-    std::ostringstream captured;
-    std::streambuf *original = std::cout.rdbuf(captured.rdbuf());
+    CapturedOutput captured;
     std::atomic<bool> done{false};
     bool deferred = false;
     std::thread start([&] {
@@ -211,10 +209,9 @@ QString TestBusInstanceClaim::run_second_start()
     });
     const bool answered = QTest::qWaitFor([&] { return done.load(); }, 10000);
     start.join();
-    std::cout.rdbuf(original);
     if (!answered || !deferred)
         return QStringLiteral("(the second start did not defer)");
-    return QString::fromStdString(captured.str());
+    return captured.text();
 }
 
 void TestBusInstanceClaim::second_start_shows_the_hidden_overlay()

@@ -3,6 +3,7 @@
 // overlay's window and click-through area followed.
 #include "../hotkeys/signallog.h"
 #include "actions/actions.h"
+#include "common/capturedoutput.h"
 #include "ipc/busservice.h"
 #include "ipc/gnomeextensioncheck.h"
 #include "ipc/shelladaptor.h"
@@ -10,20 +11,9 @@
 
 #include <QtTest>
 
-#include <iostream>
-#include <sstream>
-
 namespace {
 
 const QString SHELL_INTERFACE = QStringLiteral("org.vellimark.Vellimark.Shell");
-
-// Standard output into a string while it lives.
-struct CapturedOutput
-{
-    std::ostringstream text;
-    std::streambuf *old = std::cout.rdbuf(text.rdbuf());
-    ~CapturedOutput() { std::cout.rdbuf(old); }
-};
 
 } // namespace
 
@@ -175,7 +165,7 @@ void TestShellAdaptor::refused_combinations_are_listed()
     const QDBusMessage reply =
         call(QStringLiteral("Refused"), {QStringList{"ctrl+alt+d", "ctrl+alt+plus"}});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-    const QString text = QString::fromStdString(output.text.str());
+    const QString text = output.text();
     QVERIFY2(text.startsWith("Hinweis: Folgende Hotkeys konnten nicht registriert werden"),
              qPrintable(text));
     QVERIFY2(text.contains("  ctrl+alt+d: von GNOME Shell abgelehnt\n"), qPrintable(text));

@@ -2,14 +2,14 @@
 // a save that fails, the clipboard, and the notice where the desktop is left out.
 #include "picture/picturetaker.h"
 
+#include "common/capturedoutput.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QtTest>
 
 #include <atomic>
-
-#include <sstream>
 
 namespace {
 
@@ -27,11 +27,12 @@ QImage red_picture()
 struct Taker
 {
     QTemporaryDir root;
-    std::ostringstream out;
+    CapturedOutput out;
     PictureTaker taker;
 
     explicit Taker(PictureTaker::Source source = PictureTaker::Source::Screen)
-        : taker([] { return PictureTaker::Capture(red_picture); }, source, out)
+        : taker([] { return PictureTaker::Capture(red_picture); }, source,
+                NoticeWriter::standard_output())
     {
         taker.now = [] { return TAKEN; };
         taker.folder = [this] { return root.filePath("Bilder/Vellimark"); };
@@ -47,6 +48,7 @@ class TestPictureTaker : public QObject
 private slots:
     void save_writes_the_picture_and_names_it();
     void failed_save_says_why_and_goes_on();
+    void lines_escape_the_folder_name();
     void copy_offers_png_on_the_clipboard();
     void missing_desktop_is_noted_once();
     void pictures_are_drawn_beside_the_event_loop();
@@ -67,8 +69,7 @@ void TestPictureTaker::save_writes_the_picture_and_names_it()
     QCOMPARE(read.size(), QSize(64, 48));
     QCOMPARE(read.pixel(10, 20), qRgb(255, 0, 0));
     QCOMPARE(qAlpha(read.pixel(0, 0)), 0);
-    QCOMPARE(QString::fromStdString(t.out.str()),
-             "Bild gespeichert: " + first + "\nBild gespeichert: " + second + "\n");
+    QCOMPARE(t.out.text(), "Bild gespeichert: " + first + "\nBild gespeichert: " + second + "\n");
 }
 
 void TestPictureTaker::failed_save_says_why_and_goes_on()
@@ -83,12 +84,36 @@ void TestPictureTaker::failed_save_says_why_and_goes_on()
     const QString reason = "Bild konnte nicht in '" + t.root.filePath("Bilder/Vellimark") +
                            "' gespeichert werden (ein Teil des Pfades ist eine Datei, kein Ordner)";
     QCOMPARE(not_saved.at(0), (QVariantList{3ull, reason}));
-    QCOMPARE(QString::fromStdString(t.out.str()), "Hinweis: " + reason + ".\n");
+    QCOMPARE(t.out.text(), "Hinweis: " + reason + ".\n");
 
     QVERIFY(blocker.remove());
     QSignalSpy saved(&t.taker, &PictureTaker::saved);
     t.taker.save(4);
     QTRY_COMPARE(saved.size(), 1);
+}
+
+// A line break or an escape sequence in a folder's name stays inside its line.
+void TestPictureTaker::lines_escape_the_folder_name()
+{
+    Taker t;
+    const QString name = "Bil\nder\x1b]0;title\x07";
+    const QString shown = "Bil\\x0ader\\x1b]0;title\\x07";
+    t.taker.folder = [&] { return t.root.filePath(name); };
+    QSignalSpy saved(&t.taker, &PictureTaker::saved);
+    t.taker.save(1);
+    QTRY_COMPARE(saved.size(), 1);
+    const QString file = "/Vellimark_2026-03-01_09-05-07.png";
+    QCOMPARE(saved.at(0).at(1).toString(), t.root.filePath(name) + file);
+
+    t.taker.folder = [&] { return t.root.filePath(name + file + "/Vellimark"); };
+    QSignalSpy not_saved(&t.taker, &PictureTaker::not_saved);
+    t.taker.save(2);
+    QTRY_COMPARE(not_saved.size(), 1);
+    QCOMPARE(t.out.text(),
+             "Bild gespeichert: " + t.root.filePath(shown) + file + "\nHinweis: Bild konnte " +
+                 "nicht in '" + t.root.filePath(shown) + file +
+                 "/Vellimark' gespeichert werden (ein Teil des Pfades ist eine Datei, kein "
+                 "Ordner).\n");
 }
 
 void TestPictureTaker::copy_offers_png_on_the_clipboard()
@@ -104,7 +129,7 @@ void TestPictureTaker::copy_offers_png_on_the_clipboard()
     QCOMPARE(offered.size(), QSize(64, 48));
     QCOMPARE(offered.pixel(10, 20), qRgb(255, 0, 0));
     QVERIFY(data->hasImage());
-    QCOMPARE(QString::fromStdString(t.out.str()), QString("Bild in die Zwischenablage kopiert.\n"));
+    QCOMPARE(t.out.text(), QString("Bild in die Zwischenablage kopiert.\n"));
 }
 
 void TestPictureTaker::missing_desktop_is_noted_once()
@@ -115,7 +140,7 @@ void TestPictureTaker::missing_desktop_is_noted_once()
     t.taker.save(1);
     t.taker.copy();
     QTRY_COMPARE(saved.size() + copied.size(), 2);
-    const QStringList lines = QString::fromStdString(t.out.str()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = t.out.text().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines.at(0).startsWith("Hinweis: Auf diesem Desktop darf das Programm den Bildschirm "
                                     "nicht lesen"),
@@ -126,7 +151,6 @@ void TestPictureTaker::missing_desktop_is_noted_once()
 // the picture thread, whichever the source.
 void TestPictureTaker::pictures_are_drawn_beside_the_event_loop()
 {
-    std::ostringstream out;
     QThread *snapshot_thread = nullptr;
     std::atomic<QThread *> drawing_thread{nullptr};
     PictureTaker taker(
@@ -137,7 +161,7 @@ void TestPictureTaker::pictures_are_drawn_beside_the_event_loop()
                 return red_picture();
             });
         },
-        PictureTaker::Source::Canvas, out);
+        PictureTaker::Source::Canvas, NoticeWriter::standard_output());
     QSignalSpy copied(&taker, &PictureTaker::copied);
     taker.copy();
     QCOMPARE(snapshot_thread, QThread::currentThread());

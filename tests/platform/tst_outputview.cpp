@@ -63,9 +63,9 @@ void TestOutputView::drags_reach_the_canvas()
     send(&view, QEvent::MouseMove, release, Qt::LeftButton);
     send(&view, QEvent::MouseButtonRelease, release, Qt::NoButton);
 
-    QCOMPARE(canvas.shapes.size(), 1);
-    QCOMPARE(canvas.shapes.first().p0, p0);
-    QCOMPARE(canvas.shapes.first().p1, p1);
+    QCOMPARE(canvas.history.shapes.size(), 1);
+    QCOMPARE(canvas.history.shapes.first().p0, p0);
+    QCOMPARE(canvas.history.shapes.first().p1, p1);
 }
 
 // The keyboard goes to the view of the output where the text was placed.
@@ -83,9 +83,9 @@ void TestOutputView::text_typed_on_its_output_reaches_the_canvas()
     composed.setCommitString(QStringLiteral("ü"));
     QCoreApplication::sendEvent(&view, &composed);
     QTest::keyClick(&view, Qt::Key_Escape);
-    QCOMPARE(canvas.shapes.size(), 1);
-    QCOMPARE(canvas.shapes.first().text, QStringLiteral("Hiü"));
-    QCOMPARE(canvas.shapes.first().p0, QPointF(2020, 200));
+    QCOMPARE(canvas.history.shapes.size(), 1);
+    QCOMPARE(canvas.history.shapes.first().text, QStringLiteral("Hiü"));
+    QCOMPARE(canvas.history.shapes.first().p0, QPointF(2020, 200));
 }
 
 void TestOutputView::shows_its_part_of_the_canvas()

@@ -55,6 +55,8 @@ class TestPlatformChoice : public QObject
 private slots:
     void chooses_from_the_displays_data();
     void chooses_from_the_displays();
+    void start_notice_names_the_named_platform_data();
+    void start_notice_names_the_named_platform();
     void recognises_gnome_on_wayland_data();
     void recognises_gnome_on_wayland();
     void settles_a_named_platform_data();
@@ -141,6 +143,37 @@ void TestPlatformChoice::chooses_from_the_displays()
     QCOMPARE(choice.platform, platform);
     QCOMPARE(choice.wayland_session, wayland_session);
     QCOMPARE(choice.named_by_user, named_by_user);
+}
+
+void TestPlatformChoice::start_notice_names_the_named_platform_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Environment>("environment");
+    QTest::addColumn<QString>("named");
+
+    const QStringList program{"vellimark"};
+    QTest::newRow("nothing named: no display") << program << Environment{} << QString();
+    QTest::newRow("QT_QPA_PLATFORM")
+        << program << Environment{{"QT_QPA_PLATFORM", "xcb"}} << "'xcb'";
+    QTest::newRow("-platform before QT_QPA_PLATFORM, as in the toolkit")
+        << QStringList{"vellimark", "-platform", "wayland"}
+        << Environment{{"QT_QPA_PLATFORM", "xcb"}} << "'wayland'";
+}
+
+void TestPlatformChoice::start_notice_names_the_named_platform()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Environment, environment);
+    QFETCH(QString, named);
+    const QString notice =
+        platform_start_notice(choose_platform(texts(arguments), machine(environment, {":0"}, {})));
+    if (named.isEmpty()) {
+        QCOMPARE(notice, QString::fromUtf8(NO_DISPLAY_NOTICE));
+        return;
+    }
+    QVERIFY2(notice.startsWith("Hinweis: Keine Anzeige gefunden (die Plattform " + named),
+             qPrintable(notice));
+    QVERIFY2(notice.endsWith("wird beendet."), qPrintable(notice));
 }
 
 void TestPlatformChoice::recognises_gnome_on_wayland_data()

@@ -1,10 +1,9 @@
 // The no-compositor notice: from the event loop's first turn, once a loss.
+#include "common/capturedoutput.h"
 #include "platform/desktopintegration.h"
 #include "shell/compositornotice.h"
 
 #include <QtTest>
-
-#include <sstream>
 
 namespace {
 
@@ -19,10 +18,9 @@ struct SwitchedDesktop : DesktopIntegration
     void watch_compositor(std::function<void(bool)> callback) override { changed = callback; }
 };
 
-int notices(const std::ostringstream &out)
+int notices(CapturedOutput &out)
 {
-    return QString::fromStdString(out.str()).count(
-        QStringLiteral("Hinweis: Kein Compositing-Manager aktiv"));
+    return out.text().count(QStringLiteral("Hinweis: Kein Compositing-Manager aktiv"));
 }
 
 } // namespace
@@ -58,10 +56,10 @@ void TestCompositorNotice::reports_each_loss_once()
     QFETCH(int, expected);
     SwitchedDesktop desktop;
     desktop.missing = missing_at_start;
-    std::ostringstream out;
-    CompositorNotice notice(desktop, out);
+    CapturedOutput out;
+    CompositorNotice notice(desktop, NoticeWriter::standard_output());
     notice.start();
-    QCOMPARE(out.str(), std::string()); // nothing before the event loop turns
+    QCOMPARE(out.text(), QString()); // nothing before the event loop turns
     QVERIFY(!desktop.changed);
     QCoreApplication::processEvents();
     QVERIFY(desktop.changed);

@@ -161,7 +161,7 @@ void TestOverlay::mode_switch_repaints_a_sleeping_canvas()
     Overlay overlay(folder.ini(), actions, screens_of({PRIMARY}, PRIMARY));
     overlay.show();
     QVERIFY(QTest::qWaitForWindowExposed(&overlay));
-    QTRY_VERIFY(!overlay.canvas->timer->isActive());
+    QTRY_VERIFY(!overlay.canvas->scheduler.timer->isActive());
     PaintWatcher watcher;
     overlay.canvas->installEventFilter(&watcher);
     overlay.toggle_click_through();
@@ -188,14 +188,14 @@ void TestOverlay::hiding_keeps_mode_and_shapes()
     SettingsFolder folder;
     Overlay overlay(folder.ini(), actions, screens_of({PRIMARY}, PRIMARY));
     overlay.show();
-    overlay.canvas->shapes.append(Shape{});
+    overlay.canvas->history.shapes.append(Shape{});
     overlay.toggle_click_through();
     overlay.toggle_visibility();
     QVERIFY(!overlay.isVisible());
     overlay.toggle_visibility();
     QVERIFY(overlay.isVisible());
     QVERIFY(overlay.click_through);
-    QCOMPARE(overlay.canvas->shapes.size(), 1);
+    QCOMPARE(overlay.canvas->history.shapes.size(), 1);
 }
 
 void TestOverlay::boards_switch_and_take_clicks_data()
@@ -272,10 +272,10 @@ void TestOverlay::annotations_and_toolbar_follow_their_monitor()
     current.names = QStringList{"A"};
     Overlay overlay(folder.ini(), actions, [&current] { return current; });
     Shape rect;
-    rect.type = TOOL_RECT;
+    rect.type = Tool::Rect;
     rect.p0 = {500, 300};
     rect.p1 = {900, 600};
-    overlay.canvas->shapes = {rect};
+    overlay.canvas->history.shapes = {rect};
     const QRect toolbar_before = overlay.toolbar->geometry();
 
     const QRect left(0, 0, 1280, 1024);
@@ -284,18 +284,18 @@ void TestOverlay::annotations_and_toolbar_follow_their_monitor()
     current.names = QStringList{"B", "A"};
     overlay.follow_screens();
     QCOMPARE(overlay.geometry(), QRect(0, 0, 3200, 1080));
-    QCOMPARE(overlay.canvas->shapes.size(), 1);
-    QCOMPARE(overlay.canvas->shapes[0].p0, QPointF(1780, 300));
+    QCOMPARE(overlay.canvas->history.shapes.size(), 1);
+    QCOMPARE(overlay.canvas->history.shapes[0].p0, QPointF(1780, 300));
     QCOMPARE(overlay.toolbar->geometry(), toolbar_before.translated(1280, 0));
 
-    overlay.canvas->shapes.append(rect); // on the left monitor
+    overlay.canvas->history.shapes.append(rect); // on the left monitor
     overlay.toolbar->move(100, 300);
     current.geometries = {PRIMARY};
     current.primary_available = PRIMARY;
     current.names = QStringList{"A"};
     overlay.follow_screens();
-    QCOMPARE(overlay.canvas->shapes.size(), 1);
-    QCOMPARE(overlay.canvas->shapes[0].p0, QPointF(500, 300));
+    QCOMPARE(overlay.canvas->history.shapes.size(), 1);
+    QCOMPARE(overlay.canvas->history.shapes[0].p0, QPointF(500, 300));
     QCOMPARE(overlay.toolbar->geometry(), toolbar_before);
 }
 

@@ -1,5 +1,5 @@
-// The compositing-manager selection, followed through XFixes.
-#include "platform/x11compositorwatch.h"
+// A service's selection, followed through XFixes.
+#include "platform/x11selectionwatch.h"
 
 #include "platform/x11connection.h"
 
@@ -24,9 +24,18 @@ xcb_atom_t intern(xcb_connection_t *connection, const QByteArray &name)
 }
 
 // The selection of the screen that Qt opened.
-xcb_atom_t compositor_selection(xcb_connection_t *connection)
+xcb_atom_t screen_selection(xcb_connection_t *connection, const QByteArray &prefix)
 {
-    return intern(connection, "_NET_WM_CM_S" + QByteArray::number(x11_screen_number()));
+    return intern(connection, prefix + QByteArray::number(x11_screen_number()));
+}
+
+bool has_owner(xcb_connection_t *connection, xcb_atom_t selection)
+{
+    xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
 }
 
 bool has_xfixes(xcb_connection_t *connection)
@@ -42,7 +51,7 @@ bool has_xfixes(xcb_connection_t *connection)
 
 } // namespace
 
-X11CompositorWatch::X11CompositorWatch(std::function<void(bool)> changed)
+X11SelectionWatch::X11SelectionWatch(const QByteArray &prefix, std::function<void(bool)> changed)
     : _changed(std::move(changed))
 {
     xcb_connection_t *connection = x11_connection();
@@ -50,7 +59,7 @@ X11CompositorWatch::X11CompositorWatch(std::function<void(bool)> changed)
         return;
     _notify_event = xcb_get_extension_data(connection, &xcb_xfixes_id)->first_event +
                     XCB_XFIXES_SELECTION_NOTIFY;
-    _selection = compositor_selection(connection);
+    _selection = screen_selection(connection, prefix);
     if (_selection == XCB_ATOM_NONE)
         return;
     xcb_xfixes_select_selection_input(connection, x11_root_window(), _selection,
@@ -62,29 +71,29 @@ X11CompositorWatch::X11CompositorWatch(std::function<void(bool)> changed)
     _installed = true;
 }
 
-bool X11CompositorWatch::selection_owned()
-{
-    xcb_connection_t *connection = x11_connection();
-    if (!connection)
-        return false;
-    const xcb_atom_t selection = compositor_selection(connection);
-    if (selection == XCB_ATOM_NONE)
-        return false;
-    xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const bool owned = reply && reply->owner != XCB_NONE;
-    std::free(reply);
-    return owned;
-}
-
-X11CompositorWatch::~X11CompositorWatch()
+X11SelectionWatch::~X11SelectionWatch()
 {
     if (_installed && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-bool X11CompositorWatch::nativeEventFilter(const QByteArray &type, void *message,
-                                           NativeEventResult *)
+bool X11SelectionWatch::owned() const
+{
+    xcb_connection_t *connection = x11_connection();
+    return _installed && connection && has_owner(connection, _selection);
+}
+
+bool X11SelectionWatch::owned(const QByteArray &prefix)
+{
+    xcb_connection_t *connection = x11_connection();
+    if (!connection)
+        return false;
+    const xcb_atom_t selection = screen_selection(connection, prefix);
+    return selection != XCB_ATOM_NONE && has_owner(connection, selection);
+}
+
+bool X11SelectionWatch::nativeEventFilter(const QByteArray &type, void *message,
+                                          NativeEventResult *)
 {
     if (type != "xcb_generic_event_t")
         return false;
@@ -95,8 +104,8 @@ bool X11CompositorWatch::nativeEventFilter(const QByteArray &type, void *message
     if (notify->selection != _selection)
         return false;
     // A destroyed owner window or a closed owner leaves the selection without owner.
-    const bool running = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
-                         notify->owner != XCB_NONE;
-    _changed(running);
+    const bool owned = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
+                       notify->owner != XCB_NONE;
+    _changed(owned);
     return false; // Qt follows the selection too
 }
