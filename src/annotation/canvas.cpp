@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -88,18 +89,35 @@ void Canvas::mouseReleaseEvent(QMouseEvent *event)
     _release(event->pos());
 }
 
+namespace {
+
+QPointF tablet_position(const QTabletEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return event->position();
+#else
+    return event->posF();
+#endif
+}
+
+} // namespace
+
 // A pen's tip draws strokes with its pressure; for the other tools its input
 // is left to come back as mouse input. The eraser end erases with any tool.
 void Canvas::tabletEvent(QTabletEvent *event)
 {
-    const bool taken =
-        event->pointerType() == QTabletEvent::Eraser ? _eraser_input(event) : _pen_input(event);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const bool eraser = event->pointerType() == QPointingDevice::PointerType::Eraser;
+#else
+    const bool eraser = event->pointerType() == QTabletEvent::Eraser;
+#endif
+    const bool taken = eraser ? _eraser_input(event) : _pen_input(event);
     event->setAccepted(taken);
 }
 
 bool Canvas::_pen_input(QTabletEvent *event)
 {
-    const ToolInput input{event->posF(), pressure_width(current_width, event->pressure())};
+    const ToolInput input{tablet_position(event), pressure_width(current_width, event->pressure())};
     switch (event->type()) {
     case QEvent::TabletPress: {
         const CanvasTool *tool = _tool();
@@ -128,13 +146,13 @@ bool Canvas::_eraser_input(QTabletEvent *event)
     switch (event->type()) {
     case QEvent::TabletPress:
         if (!click_through)
-            eraser().press(*this, {event->posF(), std::nullopt});
+            eraser().press(*this, {tablet_position(event), std::nullopt});
         return true;
     case QEvent::TabletMove:
-        eraser().move(*this, {event->posF(), std::nullopt});
+        eraser().move(*this, {tablet_position(event), std::nullopt});
         return true;
     case QEvent::TabletRelease:
-        eraser().release(*this, event->posF());
+        eraser().release(*this, tablet_position(event));
         return true;
     default:
         return false;
@@ -314,7 +332,7 @@ void Canvas::move_with(const PointMove &offset_at)
     ++_stroke_generation; // the captured stroke's extent is measured afresh
 
     QVector<LaserPoint> trail;
-    for (const LaserPoint &sample : qAsConst(laser_trail)) {
+    for (const LaserPoint &sample : std::as_const(laser_trail)) {
         if (const auto offset = offset_at(sample.pos))
             trail.append({sample.pos + *offset, sample.created});
     }

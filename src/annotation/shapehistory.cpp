@@ -6,6 +6,7 @@
 #include "annotation/shapepainter.h"
 
 #include <algorithm>
+#include <utility>
 
 void ShapeHistory::add(Shape shape, double now)
 {
@@ -100,7 +101,7 @@ void ShapeHistory::move_with(const PointMove &offset_at)
 {
     QVector<Shape> kept;
     kept.reserve(shapes.size());
-    for (const Shape &shape : qAsConst(shapes)) {
+    for (const Shape &shape : std::as_const(shapes)) {
         if (const auto offset = offset_at(start_point(shape)))
             kept.append(moved(shape, *offset));
     }

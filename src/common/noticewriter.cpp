@@ -149,7 +149,7 @@ bool NoticeWriter::flush(std::chrono::milliseconds timeout)
 QString NoticeWriter::printable_line(const QString &line)
 {
     QString out;
-    out.reserve(std::min(line.size(), MAX_LINE + 1));
+    out.reserve(std::min<qsizetype>(line.size(), MAX_LINE + 1));
     // Only what can still show counts: a line of any length costs no more.
     for (const QChar c : line) {
         if (out.size() > MAX_LINE)

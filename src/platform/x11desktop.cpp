@@ -2,12 +2,12 @@
 // tray, the X server check.
 #include "platform/x11desktop.h"
 
+#include "platform/x11connection.h"
 #include "platform/x11focuskeeper.h"
 #include "platform/x11screenreader.h"
 #include "platform/x11selectionwatch.h"
 
 #include <QWidget>
-#include <QX11Info>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -17,6 +17,9 @@
 #include <utility>
 
 namespace {
+
+// Owned by the compositing manager of the screen.
+const char COMPOSITOR_SELECTION[] = "_NET_WM_CM_S";
 
 bool has_shape_extension(xcb_connection_t *connection)
 {
@@ -45,7 +48,7 @@ X11Desktop::~X11Desktop() = default;
 
 void X11Desktop::set_input_region(QWidget *window, std::optional<QRect> region)
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     if (!connection || !window || !has_shape_extension(connection))
         return;
     const auto native = static_cast<xcb_window_t>(window->winId());
@@ -61,7 +64,7 @@ void X11Desktop::set_input_region(QWidget *window, std::optional<QRect> region)
 
 bool X11Desktop::compositor_missing() const
 {
-    return !QX11Info::isCompositingManagerRunning();
+    return !X11SelectionWatch::owned(COMPOSITOR_SELECTION);
 }
 
 void X11Desktop::watch_compositor(std::function<void(bool)> changed)
@@ -69,10 +72,11 @@ void X11Desktop::watch_compositor(std::function<void(bool)> changed)
     _compositor_listeners.push_back(std::move(changed));
     if (_compositor_watch)
         return;
-    _compositor_watch = std::make_unique<X11SelectionWatch>("_NET_WM_CM_S", [this](bool running) {
-        for (const auto &listener : _compositor_listeners)
-            listener(running);
-    });
+    _compositor_watch =
+        std::make_unique<X11SelectionWatch>(COMPOSITOR_SELECTION, [this](bool running) {
+            for (const auto &listener : _compositor_listeners)
+                listener(running);
+        });
 }
 
 void X11Desktop::watch_tray(std::function<void()> present)
@@ -87,7 +91,7 @@ void X11Desktop::watch_tray(std::function<void()> present)
 
 void X11Desktop::set_visible_region(QWidget *window, std::optional<QRegion> region)
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     if (!connection || !window || !has_shape_extension(connection))
         return;
     const auto native = static_cast<xcb_window_t>(window->winId());

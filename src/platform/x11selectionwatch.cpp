@@ -1,9 +1,10 @@
 // A service's selection, followed through XFixes.
 #include "platform/x11selectionwatch.h"
 
+#include "platform/x11connection.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QX11Info>
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -22,6 +23,21 @@ xcb_atom_t intern(xcb_connection_t *connection, const QByteArray &name)
     return atom;
 }
 
+// The selection of the screen that Qt opened.
+xcb_atom_t screen_selection(xcb_connection_t *connection, const QByteArray &prefix)
+{
+    return intern(connection, prefix + QByteArray::number(x11_screen_number()));
+}
+
+bool has_owner(xcb_connection_t *connection, xcb_atom_t selection)
+{
+    xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
+}
+
 bool has_xfixes(xcb_connection_t *connection)
 {
     const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
@@ -38,15 +54,15 @@ bool has_xfixes(xcb_connection_t *connection)
 X11SelectionWatch::X11SelectionWatch(const QByteArray &prefix, std::function<void(bool)> changed)
     : _changed(std::move(changed))
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     if (!connection || !has_xfixes(connection))
         return;
     _notify_event = xcb_get_extension_data(connection, &xcb_xfixes_id)->first_event +
                     XCB_XFIXES_SELECTION_NOTIFY;
-    _selection = intern(connection, prefix + QByteArray::number(QX11Info::appScreen()));
+    _selection = screen_selection(connection, prefix);
     if (_selection == XCB_ATOM_NONE)
         return;
-    xcb_xfixes_select_selection_input(connection, QX11Info::appRootWindow(), _selection,
+    xcb_xfixes_select_selection_input(connection, x11_root_window(), _selection,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
@@ -63,17 +79,21 @@ X11SelectionWatch::~X11SelectionWatch()
 
 bool X11SelectionWatch::owned() const
 {
-    xcb_connection_t *connection = QX11Info::connection();
-    if (!_installed || !connection)
-        return false;
-    xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, _selection), nullptr);
-    const bool owned = reply && reply->owner != XCB_NONE;
-    std::free(reply);
-    return owned;
+    xcb_connection_t *connection = x11_connection();
+    return _installed && connection && has_owner(connection, _selection);
 }
 
-bool X11SelectionWatch::nativeEventFilter(const QByteArray &type, void *message, long *)
+bool X11SelectionWatch::owned(const QByteArray &prefix)
+{
+    xcb_connection_t *connection = x11_connection();
+    if (!connection)
+        return false;
+    const xcb_atom_t selection = screen_selection(connection, prefix);
+    return selection != XCB_ATOM_NONE && has_owner(connection, selection);
+}
+
+bool X11SelectionWatch::nativeEventFilter(const QByteArray &type, void *message,
+                                          NativeEventResult *)
 {
     if (type != "xcb_generic_event_t")
         return false;

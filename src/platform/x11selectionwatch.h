@@ -4,6 +4,8 @@
 // one takes it.
 #pragma once
 
+#include "platform/x11connection.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 
@@ -22,8 +24,12 @@ public:
 
     // The selection has an owner now.
     bool owned() const;
+    // The selection named `prefix` and the screen's number has an owner now,
+    // watched or not.
+    static bool owned(const QByteArray &prefix);
 
-    bool nativeEventFilter(const QByteArray &type, void *message, long *result) override;
+    bool nativeEventFilter(const QByteArray &type, void *message,
+                           NativeEventResult *result) override;
 
 private:
     std::function<void(bool)> _changed;

@@ -15,9 +15,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc != 3)
         return 2;
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        "org.vellimark.Vellimark", "/org/vellimark/Vellimark", "org.vellimark.Vellimark",
-        QString::fromLatin1(argv[1]));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall("org.vellimark.Vellimark", "/org/vellimark/Vellimark",
+                                       "org.vellimark.Vellimark", QString::fromLatin1(argv[1]));
     const int count = std::atoi(argv[2]);
     QDBusConnection bus = QDBusConnection::sessionBus();
     int sent = 0, answered = 0, refused = 0;
