@@ -76,7 +76,8 @@ public:
     // The history's operations, each repainting what it changed; undo and
     // clear finish a text being typed first. Undo puts back what the latest
     // removal took (a stroke of the eraser, a clear, fading switched on),
-    // unless a shape was drawn after it; else it takes the latest shape.
+    // unless a shape came on the screen after it; else it takes the latest
+    // shape.
     void undo();
     void redo();
     void clear();

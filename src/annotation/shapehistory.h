@@ -33,10 +33,11 @@ public:
     void begin_erasure(double now);
     QRegion erase_at(const QPointF &pos, double reach);
     void end_erasure();
-    // Puts back the shapes of the latest removal at `now`, unless a shape was
-    // drawn after it or an erasure is under way: those of an erasure in their
-    // places among the others, those of a clear or of fading switched on
-    // holding afresh, in their order. Says whether it did, with the area they
+    // Puts back the shapes of the latest removal at `now`, unless a shape
+    // came on the list after it (drawn, redone or put back holding afresh) or
+    // an erasure is under way: those of an erasure in their places among the
+    // others, those of a clear or of fading switched on holding afresh, in
+    // their order, after the others. Says whether it did, with the area they
     // cover.
     std::optional<QRegion> undo_removal(double now);
 

@@ -27,11 +27,7 @@ _focus_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 fail_details() { echo "  user window log:"; sed 's/^/    /' "$WORK/user.log"; }
 
 # _has_green NAME GEOMETRY: the area of a screenshot shows the ink's green.
-_has_green()
-{
-    [[ $(/usr/bin/convert "$WORK/$1.png" -crop "$2" +repage -fill black +opaque '#34c759' \
-        -format '%@' info: 2>/dev/null) =~ ^[1-9] ]]
-}
+_has_green() { [ "$(colour_pixels "$1" "$2" '#34c759')" -ge 20 ]; }
 _shot_has_green() { shot "$1" && _has_green "$1" "$2"; }
 
 # typed_reaches_user KEY WHEN: a key typed now reaches the user's window.
