@@ -116,7 +116,8 @@ signals:
     // The area asked to be repainted, for views that show the canvas elsewhere.
     void region_changed(const QRegion &region);
     // A text begins to be typed (true), or its typing ends (false): the
-    // window needs the keyboard for as long as it lasts.
+    // window needs the keyboard for as long as it lasts. A click that ends
+    // one text and places the next says nothing: the typing goes on.
     void typing_changed(bool typing);
     // With opaque ink: the pixels the ink now covers, in canvas coordinates,
     // when they differ from the last report.
