@@ -165,13 +165,15 @@ void Canvas::_press(const ToolInput &input)
     if (!tool)
         return;
     const bool was_typing = typing();
+    const QPointF typed_at = was_typing ? live_shape->p0 : QPointF();
     tool->press(*this, input);
     if (drawing)
         ++_stroke_generation;
-    const bool began_typing = typing() && !was_typing;
-    if (began_typing)
+    // A press away from the text being typed stores it and places the next.
+    const bool placed_text = typing() && (!was_typing || live_shape->p0 != typed_at);
+    if (placed_text && !was_typing)
         _take_keyboard();
-    if (drawing || began_typing)
+    if (drawing || placed_text)
         _repaint_input();
 }
 
@@ -213,7 +215,9 @@ void Canvas::hideEvent(QHideEvent *event)
 void Canvas::undo()
 {
     finish_text();
-    if (history.undo())
+    if (const std::optional<QRegion> region = history.undo_removal(scheduler.clock()))
+        update(*region);
+    else if (history.undo())
         update();
 }
 
@@ -223,19 +227,22 @@ void Canvas::redo()
         update();
 }
 
+// What has run out stays gone: an undo of the clear brings back only what showed.
 void Canvas::clear()
 {
     finish_text();
-    history.clear();
+    const double now = scheduler.clock();
+    history.drop_expired(now, fade_enabled, fade_seconds);
+    history.clear(now);
     update();
 }
 
-bool Canvas::undo_erasure()
+void Canvas::switch_fading(bool enabled)
 {
-    const std::optional<QRegion> region = history.undo_erasure();
-    if (region)
-        update(*region);
-    return region.has_value();
+    if (enabled && !fade_enabled)
+        history.remove_past_hold(scheduler.clock(), fade_seconds);
+    fade_enabled = enabled;
+    update();
 }
 
 // --- Text ------------------------------------------------------------------------
@@ -253,7 +260,7 @@ void Canvas::_take_keyboard()
     emit typing_changed(true);
 }
 
-void Canvas::finish_text()
+void Canvas::store_text()
 {
     if (!typing())
         return;
@@ -262,10 +269,17 @@ void Canvas::finish_text()
     const bool kept = !text.text.isEmpty();
     if (kept)
         history.add(text, scheduler.clock());
+    _repaint_input(kept ? ShapePainter::bounds(history.shapes.last()) : QRect());
+}
+
+void Canvas::finish_text()
+{
+    if (!typing())
+        return;
+    store_text();
     setAttribute(Qt::WA_InputMethodEnabled, false);
     clearFocus();
     setFocusPolicy(Qt::NoFocus);
-    _repaint_input(kept ? ShapePainter::bounds(history.shapes.last()) : QRect());
     emit typing_changed(false);
 }
 

@@ -74,17 +74,24 @@ public:
     QVector<LaserPoint> laser_trail;
 
     // The history's operations, each repainting what it changed; undo and
-    // clear finish a text being typed first.
+    // clear finish a text being typed first. Undo puts back what the latest
+    // removal took (a stroke of the eraser, a clear, fading switched on),
+    // unless a shape came on the screen after it; else it takes the latest
+    // shape.
     void undo();
     void redo();
     void clear();
-    // Puts back what the latest stroke of the eraser took; says whether it did.
-    bool undo_erasure();
+    // Switching fading on takes away at once, as one removal, every shape
+    // whose hold time is over.
+    void switch_fading(bool enabled);
 
     // A text being typed: the shape under construction, of type "text".
     bool typing() const;
     // Ends the typing of a text; a text with characters becomes a shape.
     void finish_text();
+    // Ends the text as finish_text does, but the keyboard stays with the
+    // canvas for the text that follows at once.
+    void store_text();
 
     using PointMove = ShapeHistory::PointMove;
     // Moves each shape by the offset of its first point (where it was
@@ -109,7 +116,8 @@ signals:
     // The area asked to be repainted, for views that show the canvas elsewhere.
     void region_changed(const QRegion &region);
     // A text begins to be typed (true), or its typing ends (false): the
-    // window needs the keyboard for as long as it lasts.
+    // window needs the keyboard for as long as it lasts. A click that ends
+    // one text and places the next says nothing: the typing goes on.
     void typing_changed(bool typing);
     // With opaque ink: the pixels the ink now covers, in canvas coordinates,
     // when they differ from the last report.

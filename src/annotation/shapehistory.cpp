@@ -33,17 +33,33 @@ bool ShapeHistory::redo(double now)
     return true;
 }
 
-void ShapeHistory::clear()
+void ShapeHistory::clear(double now)
 {
-    shapes = {};
+    _remove({now, std::exchange(shapes, {}), true});
     _undone = {};
-    _erasures = {};
+}
+
+void ShapeHistory::remove_past_hold(double now, double hold)
+{
+    Removal removal{now, {}, true};
+    QVector<Shape> holding;
+    for (const Shape &shape : qAsConst(shapes))
+        (now - shape.created.value_or(now) > hold ? removal.removed : holding).append(shape);
+    shapes = holding;
+    _remove(removal);
+}
+
+void ShapeHistory::_remove(Removal removal)
+{
+    end_erasure();
+    if (!removal.removed.isEmpty())
+        _removals.append(removal);
 }
 
 void ShapeHistory::begin_erasure(double now)
 {
     _erasing = true;
-    _erasures.append(Erasure{now, {}});
+    _removals.append(Removal{now, {}});
 }
 
 QRegion ShapeHistory::erase_at(const QPointF &pos, double reach)
@@ -51,7 +67,7 @@ QRegion ShapeHistory::erase_at(const QPointF &pos, double reach)
     QRegion region;
     if (!_erasing)
         return region;
-    QVector<Shape> &removed = _erasures.last().removed;
+    QVector<Shape> &removed = _removals.last().removed;
     for (int i = shapes.size() - 1; i >= 0; --i) {
         if (!ShapePainter::touches(shapes.at(i), pos, reach))
             continue;
@@ -63,27 +79,29 @@ QRegion ShapeHistory::erase_at(const QPointF &pos, double reach)
 
 void ShapeHistory::end_erasure()
 {
-    if (_erasing && _erasures.last().removed.isEmpty())
-        _erasures.removeLast();
+    if (_erasing && _removals.last().removed.isEmpty())
+        _removals.removeLast();
     _erasing = false;
 }
 
-std::optional<QRegion> ShapeHistory::undo_erasure()
+std::optional<QRegion> ShapeHistory::undo_removal(double now)
 {
-    if (_erasures.isEmpty() || _erasing)
+    if (_removals.isEmpty() || _erasing)
         return std::nullopt;
-    Erasure &latest = _erasures.last();
+    const Removal &latest = _removals.last();
     if (!shapes.isEmpty() && shapes.last().created > latest.at)
         return std::nullopt;
     QRegion region;
     const auto by_age = [](const std::optional<double> &created, const Shape &shape) {
         return created < shape.created;
     };
-    for (const Shape &shape : latest.removed) {
+    for (Shape shape : latest.removed) {
+        if (latest.afresh)
+            shape.created = now;
         shapes.insert(std::upper_bound(shapes.begin(), shapes.end(), shape.created, by_age), shape);
         region += ShapePainter::bounds(shape);
     }
-    _erasures.removeLast();
+    _removals.removeLast();
     return region;
 }
 

@@ -17,22 +17,29 @@ public:
     QVector<Shape> shapes;
 
     // A new shape starts its hold time at `now` and empties what can be
-    // redone; a redone shape starts its hold time afresh. Clearing forgets
-    // everything, the erasures included.
+    // redone; a redone shape starts its hold time afresh.
     void add(Shape shape, double now);
     bool undo();
     bool redo(double now);
-    void clear();
+    // Takes every shape away at `now`, as one removal, and empties what can
+    // be redone.
+    void clear(double now);
+    // Takes away at `now`, as one removal, the shapes whose hold time is over:
+    // what switching fading on removes.
+    void remove_past_hold(double now, double hold);
 
     // A stroke of a pen's eraser: it begins at `now`, takes away the shapes
     // within `reach` of each point it passes, and ends.
     void begin_erasure(double now);
     QRegion erase_at(const QPointF &pos, double reach);
     void end_erasure();
-    // Puts back the shapes of the latest erasure, in their places among the
-    // others, unless a shape was drawn after it or an erasure is under way;
-    // says whether it did, with the area they cover.
-    std::optional<QRegion> undo_erasure();
+    // Puts back the shapes of the latest removal at `now`, unless a shape
+    // came on the list after it (drawn, redone or put back holding afresh) or
+    // an erasure is under way: those of an erasure in their places among the
+    // others, those of a clear or of fading switched on holding afresh, in
+    // their order, after the others. Says whether it did, with the area they
+    // cover.
+    std::optional<QRegion> undo_removal(double now);
 
     // Drops the shapes whose time has run out at `now`.
     void drop_expired(double now, bool fade_enabled, double hold);
@@ -44,16 +51,20 @@ public:
     void move_with(const PointMove &offset_at);
 
 private:
-    struct Erasure
+    // Shapes taken away together: by a stroke of the eraser, or all at once.
+    struct Removal
     {
         double at = 0.0;
         QVector<Shape> removed;
+        bool afresh = false; // they come back holding afresh
     };
+    // Ends an erasure under way and keeps the removal, if it took anything.
+    void _remove(Removal removal);
 
     // What undo took away, the latest last; redo brings it back from there.
     QVector<Shape> _undone;
-    // The shapes each stroke of the eraser took away; undo puts them back,
-    // latest first.
-    QVector<Erasure> _erasures;
+    // The removals, latest last; undo puts them back from there. The latest
+    // is an erasure's while `_erasing`.
+    QVector<Removal> _removals;
     bool _erasing = false;
 };

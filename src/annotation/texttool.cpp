@@ -34,9 +34,9 @@ bool backspace(QString &text)
 void TextTool::press(Canvas &canvas, const ToolInput &input)
 {
     if (canvas.typing()) {
-        if (!ShapePainter::bounds(*canvas.live_shape).contains(input.pos.toPoint()))
-            canvas.finish_text();
-        return;
+        if (ShapePainter::bounds(*canvas.live_shape).contains(input.pos.toPoint()))
+            return;
+        canvas.store_text();
     }
     Shape text;
     text.type = Tool::Text;

@@ -1,8 +1,8 @@
 #pragma once
 
 // Text: a press places a text cursor, and typed keys or an input method's
-// commits write there. While a text is typed, a press on it goes on typing
-// and one elsewhere finishes it.
+// commits write there. While a text is typed, a press on it goes on typing,
+// and one elsewhere finishes it and places the next text there.
 
 #include "annotation/canvastool.h"
 

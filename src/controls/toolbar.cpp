@@ -294,8 +294,7 @@ void Toolbar::_set_fade(double value)
 
 void Toolbar::_set_fade_enabled(bool enabled)
 {
-    canvas->fade_enabled = enabled;
-    canvas->update();
+    canvas->switch_fading(enabled);
     fade_toggle->setChecked(enabled);
     settings->write(Setting::FadeEnabled, enabled);
     emit current_changed();
@@ -310,8 +309,6 @@ void Toolbar::_set_radius(int value)
 
 void Toolbar::_undo()
 {
-    if (canvas->undo_erasure())
-        return;
     canvas->undo();
 }
 

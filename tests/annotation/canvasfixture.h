@@ -354,8 +354,8 @@ inline void add_crowd(Canvas &c)
 }
 
 // A working session: every kind of drag, setting writes in the middle of
-// drags, the laser, undo and clear, mode switches, fading and expiry, a
-// crowd of shapes.
+// drags, the laser, undo and clear, undo of a clear and of fading switched
+// on, mode switches, fading and expiry, a crowd of shapes.
 inline void play_session(Twin &t)
 {
     auto ticks = [&](int n) {
@@ -447,13 +447,19 @@ inline void play_session(Twin &t)
     ticks(30);
     set(undo); // the picture is drawn afresh
     ticks(2);
+    t.input([](Canvas &c) { c.clear(); });
+    ticks(3);
+    t.input([](Canvas &c) { c.undo(); }); // the crowd comes back at once
+    ticks(3);
     set([](Canvas &c) { c.click_through = true; });
     ticks(2);
     set([](Canvas &c) { c.click_through = false; });
     set([](Canvas &c) { c.current_tool = "rect"; });
     drag({200, 50}, {300, 250}, 6, 1);
     ticks(5);
-    set([](Canvas &c) { c.fade_enabled = true; }); // the old ones vanish at once
+    t.input([](Canvas &c) { c.switch_fading(true); }); // the old ones vanish at once
+    ticks(5);
+    t.input([](Canvas &c) { c.undo(); }); // and come back, holding afresh
     ticks(5);
     set([](Canvas &c) { c.current_tool = "freehand"; });
     drag({200, 150}, {390, 290}, 20, 1, [&](int i) {

@@ -247,7 +247,7 @@ void TestCanvasPen::erasing_and_undo_repaint_as_whole_paints()
     };
     poke({395, 5});
     QVERIFY(t.incremental.history.shapes.size() < ShapeCache::MIN_SHAPES + 16);
-    t.input([](Canvas &c) { QVERIFY(c.undo_erasure()); });
+    t.input([](Canvas &c) { c.undo(); });
     poke({5, 295});
     QCOMPARE(t.incremental.history.shapes.size(), ShapeCache::MIN_SHAPES + 16);
     QVERIFY2(t.failure.isEmpty(), qPrintable(t.failure));
@@ -322,11 +322,16 @@ void TestCanvasPen::undo_brings_erased_shapes_back()
     QVERIFY(inked(painted(), {100, 50}));
     QVERIFY(inked(painted(), {100, 150}));
 
-    // A clear ends what undo can bring back.
+    // After a clear, undo brings back what the clear took, not what the
+    // eraser took before it.
     erase(canvas, {{200, 250}});
     emit f.actions.clear_all();
-    emit f.actions.undo();
     QVERIFY(canvas.history.shapes.isEmpty());
+    emit f.actions.undo();
+    QCOMPARE(canvas.history.shapes.size(), 2);
+    QVERIFY(inked(painted(), {100, 50}));
+    QVERIFY(inked(painted(), {100, 150}));
+    QVERIFY(!inked(painted(), {100, 250}));
 }
 
 void TestCanvasPen::undo_takes_a_later_shape_before_the_erasure()

@@ -15,6 +15,7 @@ private slots:
     void later_tools_frames_match_whole_paints_data();
     void later_tools_frames_match_whole_paints();
     void typing_repaints_only_what_changed();
+    void the_next_text_shows_at_once();
     void timer_runs_only_while_something_changes_data();
     void timer_runs_only_while_something_changes();
     void a_tick_with_nothing_changed_paints_nothing();
@@ -119,7 +120,9 @@ void play_tool_session(Twin &t)
     ticks(2);
     path({{250, 180}, {250, 180}});
     type("zweiter");
-    path({{20, 20}, {20, 20}}); // a click elsewhere ends it
+    path({{20, 20}, {20, 20}}); // a click elsewhere ends it and starts the next
+    type("dritter");
+    t.input([](Canvas &c) { key(c, Qt::Key_Escape); });
     ticks(2);
     set([](Canvas &c) { c.undo(); });
     ticks(2);
@@ -214,6 +217,21 @@ void TestCanvasRepaints::typing_repaints_only_what_changed()
              qPrintable(QString("%1 of %2").arg(paints[0].boundingRect().width()).arg(text_width)));
     QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
     QVERIFY(!s.canvas.scheduler.timer->isActive()); // typing wakes nothing up
+}
+
+// A click away from the text being typed shows the text as a shape and the
+// cursor at the click in the same turn of the event loop.
+void TestCanvasRepaints::the_next_text_shows_at_once()
+{
+    Shown s;
+    s.canvas.current_tool = "text";
+    press(s.canvas, {100, 80});
+    QTest::keyClicks(&s.canvas, "Wort");
+    s.settle();
+    s.now += RepaintTracker::FRAME_SECONDS;
+    press(s.canvas, {250, 200});
+    QVERIFY(!s.settle().isEmpty());
+    QCOMPARE(s.canvas.screen, s.canvas.whole_frame());
 }
 
 void TestCanvasRepaints::timer_runs_only_while_something_changes_data()

@@ -48,6 +48,9 @@ private slots:
     void redo_brings_back_the_undone_latest_first();
     void a_new_shape_or_clear_ends_redo_data();
     void a_new_shape_or_clear_ends_redo();
+    void undo_brings_back_a_clear_or_fading_on_data();
+    void undo_brings_back_a_clear_or_fading_on();
+    void undo_of_a_clear_brings_back_only_what_showed();
 
     void highlighter_crossing_itself_does_not_darken();
     void highlighter_in_progress_looks_as_when_finished();
@@ -122,6 +125,66 @@ void TestCanvasTools::a_new_shape_or_clear_ends_redo()
     QCOMPARE(f.canvas.history.shapes.size(), shapes_after_redo);
     QVERIFY(f.canvas.history.shapes.isEmpty() ||
             f.canvas.history.shapes.first().p0 == QPointF(10, 10));
+}
+
+void TestCanvasTools::undo_brings_back_a_clear_or_fading_on_data()
+{
+    QTest::addColumn<QString>("removal");
+    QTest::addColumn<int>("shapes_after_redo");
+    QTest::newRow("clear, which ends redo") << "clear" << 2;
+    QTest::newRow("fading switched on, which leaves redo") << "fading on" << 3;
+}
+
+// The shapes that showed come back at once, at full opacity, and hold
+// afresh; redo goes by its own rules.
+void TestCanvasTools::undo_brings_back_a_clear_or_fading_on()
+{
+    QFETCH(QString, removal);
+    QFETCH(int, shapes_after_redo);
+    Fixture f;
+    f.canvas.fade_enabled = false;
+    f.canvas.current_tool = "rect";
+    stroke(f.canvas, {{10, 10}, {50, 50}});
+    f.now += 1.0;
+    stroke(f.canvas, {{100, 100}, {150, 150}});
+    stroke(f.canvas, {{200, 200}, {250, 250}});
+    f.canvas.undo();               // the third, to redo
+    f.canvas.click_through = true; // no backdrop
+    f.now += 20.0;                 // long past the hold time
+    if (removal == "clear")
+        f.canvas.clear();
+    f.canvas.switch_fading(true);
+    QVERIFY(f.canvas.history.shapes.isEmpty());
+    QCOMPARE(max_alpha_in(f.paint(), f.canvas.rect()), 0);
+
+    f.now += 30.0;
+    f.canvas.undo();
+    QCOMPARE(f.canvas.history.shapes.size(), 2);
+    QCOMPARE(qAlpha(f.paint().pixel(10, 30)), 255);
+    QCOMPARE(qAlpha(f.paint().pixel(100, 125)), 255);
+    f.now += f.canvas.fade_seconds;
+    QCOMPARE(qAlpha(f.paint().pixel(100, 125)), 255); // still holding
+    f.canvas.redo();
+    QCOMPARE(f.canvas.history.shapes.size(), shapes_after_redo);
+    f.now += FADE_DURATION + 0.1;
+    f.paint();
+    QCOMPARE(f.canvas.history.shapes.size(), shapes_after_redo - 2); // the redone one holds on
+}
+
+// With fading on, a shape whose time ran out while nothing was painted
+// stays gone.
+void TestCanvasTools::undo_of_a_clear_brings_back_only_what_showed()
+{
+    Fixture f;
+    f.canvas.current_tool = "rect";
+    stroke(f.canvas, {{10, 10}, {50, 50}});
+    f.now += f.canvas.fade_seconds;
+    stroke(f.canvas, {{100, 100}, {150, 150}});
+    f.now += FADE_DURATION + 0.1;
+    f.canvas.clear();
+    f.canvas.undo();
+    QCOMPARE(f.canvas.history.shapes.size(), 1);
+    QCOMPARE(f.canvas.history.shapes.first().p0, QPointF(100, 100));
 }
 
 // Drawn as one path: where the stroke crosses itself its colour is no
@@ -243,19 +306,26 @@ void TestCanvasTools::typed_keys_make_a_text_shape()
 void TestCanvasTools::text_ends_on_escape_or_a_click_elsewhere_data()
 {
     QTest::addColumn<QString>("ending");
-    QTest::addColumn<bool>("ends");
-    QTest::newRow("escape") << "escape" << true;
-    QTest::newRow("click elsewhere") << "click elsewhere" << true;
-    QTest::newRow("click on the text goes on typing") << "click on the text" << false;
-    QTest::newRow("another tool") << "tool" << true;
-    QTest::newRow("undo takes the text away") << "undo" << true;
-    QTest::newRow("hiding") << "hide" << true;
+    QTest::addColumn<int>("kept");
+    // The text typed after "!", and where; none once the typing has ended.
+    QTest::addColumn<QString>("typing");
+    QTest::addColumn<QPointF>("typed_at");
+    QTest::newRow("escape") << "escape" << 1 << QString() << QPointF();
+    QTest::newRow("click elsewhere starts the next text there")
+        << "click elsewhere" << 1 << "!" << QPointF(300, 250);
+    QTest::newRow("click on the text goes on typing")
+        << "click on the text" << 0 << "Notiz!" << QPointF(100, 80);
+    QTest::newRow("another tool") << "tool" << 1 << QString() << QPointF();
+    QTest::newRow("undo takes the text away") << "undo" << 0 << QString() << QPointF();
+    QTest::newRow("hiding") << "hide" << 1 << QString() << QPointF();
 }
 
 void TestCanvasTools::text_ends_on_escape_or_a_click_elsewhere()
 {
     QFETCH(QString, ending);
-    QFETCH(bool, ends);
+    QFETCH(int, kept);
+    QFETCH(QString, typing);
+    QFETCH(QPointF, typed_at);
     Fixture f;
     f.canvas.current_tool = "text";
     press(f.canvas, {100, 80});
@@ -275,20 +345,16 @@ void TestCanvasTools::text_ends_on_escape_or_a_click_elsewhere()
         f.canvas.show();
         f.canvas.hide();
     }
-    QCOMPARE(f.canvas.typing(), !ends);
-    QCOMPARE(keyboard.size(), ends ? 1 : 0);
     QTest::keyClicks(&f.canvas, "!");
-    const int kept = ending == "undo" ? 0 : 1;
-    QCOMPARE(f.canvas.history.shapes.size(), ends ? kept : 0);
-    if (ends && kept)
+    // The keyboard is given back only when the typing ends.
+    QCOMPARE(f.canvas.typing(), !typing.isEmpty());
+    QCOMPARE(keyboard.size(), typing.isEmpty() ? 1 : 0);
+    QCOMPARE(f.canvas.history.shapes.size(), kept);
+    if (kept)
         QCOMPARE(f.canvas.history.shapes.first().text, QStringLiteral("Notiz"));
-    else if (!ends && f.canvas.typing())
-        QCOMPARE(f.canvas.live_shape->text, QStringLiteral("Notiz!"));
-    // A click after the end places a new cursor.
-    if (ending == "click elsewhere") {
-        press(f.canvas, {300, 250});
-        QVERIFY(f.canvas.typing());
-        QCOMPARE(f.canvas.live_shape->p0, QPointF(300, 250));
+    if (f.canvas.typing()) {
+        QCOMPARE(f.canvas.live_shape->text, typing);
+        QCOMPARE(f.canvas.live_shape->p0, typed_at);
     }
 }
 

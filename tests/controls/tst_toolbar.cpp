@@ -57,6 +57,7 @@ private slots:
     void out_of_range_triggers_do_nothing();
     void undo_and_clear_touch_only_finished_shapes();
     void fade_switch_and_hotkey_agree();
+    void undo_brings_back_what_the_fade_switch_took();
     void canvas_repaints_after_each_change_data();
     void canvas_repaints_after_each_change();
 };
@@ -269,6 +270,32 @@ void TestToolbar::fade_switch_and_hotkey_agree()
     QTest::mousePress(toolbar.fade_toggle, Qt::LeftButton);
     QVERIFY(f.canvas().fade_enabled);
     QCOMPARE(f.stored("fade_enabled").toString(), QString("true"));
+}
+
+// Switching fading on takes the shapes past their hold time; undo brings them
+// back, holding afresh.
+void TestToolbar::undo_brings_back_what_the_fade_switch_took()
+{
+    Fixture f;
+    f.store("fade_enabled=false\n");
+    Toolbar &toolbar = f.start();
+    Canvas &canvas = f.canvas();
+    double now = 100.0;
+    canvas.scheduler.clock = [&now] { return now; };
+    Shape old, young;
+    old.type = young.type = Tool::Rect;
+    old.created = now - canvas.fade_seconds - 1.0;
+    young.created = now - 1.0;
+    canvas.history.shapes = {old, young};
+
+    QTest::mousePress(toolbar.fade_toggle, Qt::LeftButton);
+    QVERIFY(canvas.fade_enabled);
+    QCOMPARE(canvas.history.shapes.size(), 1);
+    QCOMPARE(canvas.history.shapes.first().created, young.created);
+    now += 10.0;
+    toolbar.trigger_undo();
+    QCOMPARE(canvas.history.shapes.size(), 2);
+    QCOMPARE(canvas.history.shapes.last().created, std::optional<double>(now));
 }
 
 void TestToolbar::canvas_repaints_after_each_change_data()

@@ -1,7 +1,7 @@
 # The actions that the hotkeys and the session bus both offer, in one table, and
 # the checks of their effects that hotkey_effects.sh and dbus.sh share: tool,
 # colour slot, width and fade switch end up in the settings file; undo, redo
-# and clear change the screen; the mode switch changes the toolbar's border and
+# and clear change the screen, and undo after clear brings the shapes back; the mode switch changes the toolbar's border and
 # stops drawing; the visibility switch unmaps the overlay while actions still
 # act; quit ends the program with 0 and nothing printed.
 # Source it after lib.sh; TRIGGER (hotkey or bus) says how act triggers them.
@@ -102,7 +102,8 @@ check_action_effects()
     [ "$(ini_value width)" = 2 ] || fail "width $(ini_value width) after twelve decreases, expected 2"
     act_until wider width 3
 
-    # --- Undo removes the newer shape, clear removes all (fading is off, so they stay).
+    # --- Undo removes the newer shape, clear removes all and undo brings them
+    # back (fading is off, so they stay).
     act_until slot3 color '#34c759'
     drag 100 300 400 450
     drag 700 300 1000 450
@@ -119,6 +120,10 @@ check_action_effects()
     act clear
     wait_for_pixel cleared 250 300 "$DESKTOP"
     expect_pixel cleared 850 500 "$DESKTOP"
+    act undo # brings back all that the clear took
+    wait_for_pixel unclear 250 300 "$GREEN" 850 500 "$GREEN"
+    act clear
+    wait_for_pixel cleared_again 250 300 "$DESKTOP" 850 500 "$DESKTOP"
 
     # --- Click-through mode: a faint 1-pixel border, no backdrop, and a drag
     # draws nothing. A drag after switching back does draw: the program takes

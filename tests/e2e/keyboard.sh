@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # With a window manager, the keyboard stays with the user's window: starting the
 # program, drawing and clicking the toolbar leave it there; the setup dialog
-# and the colour dialog take it while they are open and give it back.
+# and the colour dialog take it while they are open and give it back, and so
+# do texts, also from one text to the next.
 source "$(dirname "$0")/lib.sh"
 
 # start_window_manager: openbox, once it has said on the root window that it runs.
@@ -24,6 +25,10 @@ start_user_window()
 }
 _focus_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 fail_details() { echo "  user window log:"; sed 's/^/    /' "$WORK/user.log"; }
+
+# _has_green NAME GEOMETRY: the area of a screenshot shows the ink's green.
+_has_green() { [ "$(colour_pixels "$1" "$2" '#34c759')" -ge 20 ]; }
+_shot_has_green() { shot "$1" && _has_green "$1" "$2"; }
 
 # typed_reaches_user KEY WHEN: a key typed now reaches the user's window.
 typed_reaches_user()
@@ -75,4 +80,20 @@ dialog_takes_and_gives_back "setup dialog" e
 
 xdotool mousemove "${PRESET_X[2]}" "$BUTTON_Y" click 3
 dialog_takes_and_gives_back "colour dialog" f
+
+# --- Text: a click away from the text being typed finishes it and starts the
+# next at the click; the keys typed then go to the next text, never to the
+# user's window, which has the keyboard again after Escape.
+xdotool key ctrl+alt+a
+wait_for_ini tool text
+xdotool mousemove 200 550 click 1
+xdotool type --delay 20 'xy'
+xdotool mousemove 800 650 click 1
+xdotool type --delay 20 'uv'
+wait_until 5 _shot_has_green texts 120x60+790+640 ||
+    fail "no text at the second click (keys logged: $(grep -c . "$WORK/user.log"))"
+_has_green texts 120x60+190+540 || fail "no text at the first click"
+xdotool key Escape
+typed_reaches_user g "after the texts"
+grep -Eqx 'key [XYUV]' "$WORK/user.log" && fail "the user's window received the typed text"
 echo "keyboard: passed"

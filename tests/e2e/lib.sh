@@ -275,6 +275,13 @@ pixel()
     /usr/bin/convert "$WORK/$1.png" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:
 }
 
+# colour_pixels NAME GEOMETRY HEX: how many pixels of an area of a screenshot have the colour.
+colour_pixels()
+{
+    /usr/bin/convert "$WORK/$1.png" -crop "$2" +repage -fill black +opaque "$3" \
+        -fill white -opaque "$3" -format '%[fx:int(mean*w*h+.5)]' info:
+}
+
 expect_pixel()
 {
     local got

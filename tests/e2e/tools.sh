@@ -38,11 +38,7 @@ near()
 }
 
 # red_pixels NAME GEOMETRY: how many pixels of the area are the first preset's red.
-red_pixels()
-{
-    /usr/bin/convert "$WORK/$1.png" -crop "$2" +repage -fill black +opaque '#ff3b30' \
-        -fill white -opaque '#ff3b30' -format '%[fx:int(mean*w*h+.5)]' info:
-}
+red_pixels() { colour_pixels "$1" "$2" '#ff3b30'; }
 _has_red() { shot "$1" && [ "$(red_pixels "$1" "$2")" -ge "$3" ]; }
 _lacks_red() { shot "$1" && [ "$(red_pixels "$1" "$2")" = 0 ]; }
 

@@ -213,11 +213,7 @@ check_board_and_picture()
 }
 
 # green_pixels NAME GEOMETRY: how many pixels of the area have the ink's green.
-green_pixels()
-{
-    /usr/bin/convert "$WORK/$1.png" -crop "$2" +repage -fill black +opaque '#34c759' \
-        -fill white -opaque '#34c759' -format '%[fx:int(mean*w*h+.5)]' info:
-}
+green_pixels() { colour_pixels "$1" "$2" '#34c759'; }
 _shot_has_green() { shot "$1" && [ "$(green_pixels "$1" "$2")" -ge "$3" ]; }
 _shot_lacks_green() { shot "$1" && [ "$(green_pixels "$1" "$2")" = 0 ]; }
 
@@ -231,21 +227,26 @@ choose_text_tool()
     wait_for_ini tool text
 }
 
-# Text typed over the focused native window: the overlay has the keyboard only
-# while the text is typed, and the native window has it again after Escape.
+# Texts typed over the focused native window: the overlay has the keyboard only
+# while texts are typed, also from one to the next that a click elsewhere
+# starts, and the native window has it again after Escape.
 check_text_keyboard()
 {
-    local area=300x120+1190+690
+    local area=300x120+1190+690 next=300x60+1190+830
     choose_text_tool
     press_at 1200 700
     xdotool type --delay 30 'Hallo'
     wait_until 5 _shot_has_green text "$area" 60 || fail "no text typed over the native window"
+    press_at 1200 840
+    xdotool type --delay 30 'Welt'
+    wait_until 5 _shot_has_green next_text "$next" 40 || fail "no text at the second click"
     xdotool key Escape
     # A compositor may take a moment to move the keyboard back.
     _native_gets_y() { xdotool key y && sleep 0.2 && grep -q '^key Y' "$WORK/native.log"; }
     wait_until 5 _native_gets_y || fail "the native window did not get the keyboard back"
-    grep -E '^key (H|A|L|O)$' "$WORK/native.log" && fail "the native window received the typed text"
-    expect_native_presses 3 "placing the text cursor"
+    grep -E '^key (H|A|L|O|W|E|T)$' "$WORK/native.log" && fail "the native window received the typed text"
+    expect_native_presses 3 "placing the text cursors"
+    press_at $((TOOLBAR_RIGHT - UNDO_FROM_RIGHT)) "$BUTTON_Y"
     press_at $((TOOLBAR_RIGHT - UNDO_FROM_RIGHT)) "$BUTTON_Y"
     wait_until 5 _shot_lacks_green untyped "$area" || fail "undo left the text"
 }
