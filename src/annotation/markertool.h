@@ -1,0 +1,21 @@
+#pragma once
+
+// A numbered step marker: it shows at the press, follows the pointer while
+// the button is held and stays where it is released, numbered one more than
+// the highest marker drawn (MarkerShape::next_number). Undo, clear and
+// expiry take markers out of the shapes, so the next one takes up their
+// numbers again.
+
+#include "annotation/canvastool.h"
+#include "annotation/shape.h"
+
+class MarkerTool final : public CanvasTool
+{
+public:
+    void press(Canvas &canvas, const ToolInput &input) override;
+    void move(Canvas &canvas, const ToolInput &input) override;
+    void release(Canvas &canvas, const QPointF &pos) override;
+
+private:
+    static Shape _marker(const Canvas &canvas, const QPointF &at);
+};
