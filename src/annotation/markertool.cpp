@@ -8,25 +8,21 @@
 void MarkerTool::press(Canvas &canvas, const ToolInput &input)
 {
     start_drag(canvas, input.pos);
-    canvas.live_shape = _marker(canvas, input.pos);
+    canvas.live_shape = _marker(canvas);
 }
 
-void MarkerTool::move(Canvas &canvas, const ToolInput &input)
+void MarkerTool::release(Canvas &canvas, const QPointF &)
 {
-    canvas.live_shape = _marker(canvas, input.pos);
+    canvas.history.add(_marker(canvas), canvas.scheduler.clock());
 }
 
-void MarkerTool::release(Canvas &canvas, const QPointF &pos)
-{
-    canvas.history.add(_marker(canvas, pos), canvas.scheduler.clock());
-}
-
-Shape MarkerTool::_marker(const Canvas &canvas, const QPointF &at)
+// At the press point, which a move with a monitor carries along.
+Shape MarkerTool::_marker(const Canvas &canvas)
 {
     Shape marker;
     marker.type = Tool::Marker;
-    marker.p0 = at;
-    marker.p1 = at;
+    marker.p0 = canvas.start_pos;
+    marker.p1 = canvas.start_pos;
     marker.text = QString::number(MarkerShape::next_number(canvas.history.shapes));
     marker.color = canvas.current_color;
     marker.width = canvas.current_width;
