@@ -71,7 +71,8 @@ expect_marker again 500 300
 crop again 500 300
 [ "$(differing two-400-300 again-500-300)" = 0 ] ||
     fail "the marker after undo is no 2: $(differing two-400-300 again-500-300) pixels differ"
-[ -n "${KEEP_SHOTS:-}" ] && cp "$WORK/again.png" "$KEEP_SHOTS/markers.png"
+[ -z "${KEEP_SHOTS:-}" ] ||
+    /usr/bin/convert "$WORK/again.png" -crop 340x120+230+240 +repage -colors 64 "$KEEP_SHOTS/markers.png"
 
 # --- Without a compositing manager: the shaped window shows the discs with
 # their numbers, and the window below between them.
