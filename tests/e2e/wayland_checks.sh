@@ -222,7 +222,7 @@ _shot_has_green() { shot "$1" && [ "$(green_pixels "$1" "$2")" -ge "$3" ]; }
 _shot_lacks_green() { shot "$1" && [ "$(green_pixels "$1" "$2")" = 0 ]; }
 
 # choose_text_tool: from the menu of every tool that a right click on a tool
-# button opens below the toolbar; its eighth and last entry is the text tool.
+# button opens below the toolbar; its eighth entry is the text tool.
 TEXT_ENTRY_BELOW_TOOLBAR=176
 choose_text_tool()
 {
