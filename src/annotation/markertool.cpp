@@ -22,7 +22,6 @@ Shape MarkerTool::_marker(const Canvas &canvas)
     Shape marker;
     marker.type = Tool::Marker;
     marker.p0 = canvas.start_pos;
-    marker.p1 = canvas.start_pos;
     marker.text = QString::number(MarkerShape::next_number(canvas.history.shapes));
     marker.color = canvas.current_color;
     marker.width = canvas.current_width;
