@@ -16,17 +16,6 @@ start_window_below()
     wait_until 10 grep -qx ready "$WORK/below.log" || fail "the window below did not appear"
 }
 
-# crop NAME X Y: the 27×27 square around a disc's centre, wholly inside a
-# disc of 40 pixels across, as "NAME-X-Y.png".
-crop()
-{
-    /usr/bin/convert "$WORK/$1.png" -crop "27x27+$(($2 - 13))+$(($3 - 13))" +repage \
-        "$WORK/$1-$2-$3.png"
-}
-
-# differing A B: how many pixels of two crops differ.
-differing() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 || true; }
-
 # black_pixels NAME X Y: black pixels of the number's area of the disc there.
 black_pixels()
 {
@@ -58,8 +47,8 @@ xdotool mousemove 300 300 click 1
 expect_marker one 300 300
 xdotool mousemove 400 300 click 1
 expect_marker two 400 300
-crop two 300 300
-crop two 400 300
+crop two 300 300 27 # wholly inside a disc 40 pixels across
+crop two 400 300 27
 [ "$(differing two-300-300 two-400-300)" -gt 20 ] || fail "the markers 1 and 2 look alike"
 
 # --- Undo takes the 2; the next marker is a 2 again.
@@ -68,7 +57,7 @@ wait_until 5 _shot_lacks_pixel undone 400 316 "$RED" || fail "undo left the mark
 expect_pixel undone 300 316 "$RED"
 xdotool mousemove 500 300 click 1
 expect_marker again 500 300
-crop again 500 300
+crop again 500 300 27
 [ "$(differing two-400-300 again-500-300)" = 0 ] ||
     fail "the marker after undo is no 2: $(differing two-400-300 again-500-300) pixels differ"
 [ -z "${KEEP_SHOTS:-}" ] ||
