@@ -4,6 +4,7 @@
 
 #include "annotation/canvas.h"
 #include "annotation/lasertool.h"
+#include "annotation/markertool.h"
 #include "annotation/stroketool.h"
 #include "annotation/texttool.h"
 #include "annotation/twopointtool.h"
@@ -45,6 +46,10 @@ CanvasTool &canvas_tool(Tool tool)
     case Tool::Laser: {
         static LaserTool laser;
         return laser;
+    }
+    case Tool::Marker: {
+        static MarkerTool marker;
+        return marker;
     }
     case Tool::Text:
         break;

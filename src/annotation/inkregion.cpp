@@ -3,6 +3,7 @@
 #include "annotation/inkregion.h"
 
 #include "annotation/canvasscene.h"
+#include "annotation/markershape.h"
 #include "annotation/shapekind.h"
 #include "annotation/shapepainter.h"
 #include "annotation/textshape.h"
@@ -83,6 +84,8 @@ QRegion InkRegion::of_shape(const Shape &shape)
     }
     case ShapeKind::Form::Text:
         return filled(TextShape::outline(shape, !shape.created));
+    case ShapeKind::Form::Marker:
+        return filled(MarkerShape::disc(shape));
     case ShapeKind::Form::Nothing:
         break;
     }

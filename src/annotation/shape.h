@@ -20,7 +20,8 @@ constexpr double LASER_FADE_SECONDS = 0.35;
 
 // One annotation. `type` is the tool that built it, its kind (ShapeKind).
 // Freehand and highlighter strokes use `points`, a text uses `p0` (its top-left
-// corner) and `text` (lines parted by "\n"), the other kinds use `p0` and `p1`.
+// corner) and `text` (lines parted by "\n"), a step marker `p0` (its centre)
+// and `text` (its number), the other kinds use `p0` and `p1`.
 // A record is never changed once built. A stroke of a pen that reports
 // pressure has one pen width at each point in `widths`; every other shape
 // leaves it empty and is drawn with `width`.

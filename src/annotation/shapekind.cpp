@@ -86,6 +86,10 @@ const ShapeKind &shape_kind(Tool tool)
         static const ShapeKind text{Form::Text};
         return text;
     }
+    case Tool::Marker: {
+        static const ShapeKind marker{Form::Marker};
+        return marker;
+    }
     case Tool::Laser:
         break;
     }

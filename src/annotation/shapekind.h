@@ -25,6 +25,8 @@ struct ShapeKind
         Outline,
         // `text` with its top-left corner at `p0`.
         Text,
+        // A disc centred on `p0` with the number in `text` (MarkerShape).
+        Marker,
         // Leaves no shape.
         Nothing
     };

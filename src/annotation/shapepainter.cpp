@@ -3,6 +3,7 @@
 
 #include "annotation/shapepainter.h"
 
+#include "annotation/markershape.h"
 #include "annotation/shapekind.h"
 #include "annotation/textshape.h"
 
@@ -219,6 +220,10 @@ bool ShapePainter::touches(const Shape &shape, const QPointF &point, double reac
                (kind.filled && filled_touches(kind.filled(shape), point, reach));
     case ShapeKind::Form::Text:
         return true; // anywhere in its box
+    case ShapeKind::Form::Marker: {
+        const QPointF d = point - shape.p0;
+        return std::hypot(d.x(), d.y()) <= MarkerShape::diameter(shape.width) / 2.0 + reach;
+    }
     case ShapeKind::Form::Nothing:
         break;
     }
@@ -295,6 +300,9 @@ void ShapePainter::draw_shape(QPainter &painter, const Shape &shape, double opac
     case ShapeKind::Form::Text:
         TextShape::draw(painter, shape, color, !shape.created, grow);
         return;
+    case ShapeKind::Form::Marker:
+        MarkerShape::draw(painter, shape, color, grow);
+        return;
     case ShapeKind::Form::Nothing:
         return;
     }
@@ -351,6 +359,8 @@ QRect ShapePainter::bounds(const Shape &shape)
     }
     case ShapeKind::Form::Text:
         return TextShape::bounds(shape);
+    case ShapeKind::Form::Marker:
+        return MarkerShape::bounds(shape);
     case ShapeKind::Form::Nothing:
         break;
     }

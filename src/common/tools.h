@@ -22,7 +22,8 @@ enum class Tool
     Laser,
     Highlighter,
     Line,
-    Text
+    Text,
+    Marker
 };
 
 struct ToolEntry
@@ -36,7 +37,7 @@ struct ToolEntry
 // the initials of the German names; the tools after them have no button, and
 // their letters keep clear of the desktops' own shortcuts (Ctrl+Alt+T opens a
 // terminal on many of them).
-inline constexpr std::array<ToolEntry, 8> TOOLS = {{
+inline constexpr std::array<ToolEntry, 9> TOOLS = {{
     {Tool::Freehand, "freehand", "ctrl+alt+f"},
     {Tool::Rect, "rect", "ctrl+alt+r"},
     {Tool::Circle, "circle", "ctrl+alt+k"},
@@ -45,6 +46,7 @@ inline constexpr std::array<ToolEntry, 8> TOOLS = {{
     {Tool::Highlighter, "highlighter", "ctrl+alt+m"},
     {Tool::Line, "line", "ctrl+alt+g"},
     {Tool::Text, "text", "ctrl+alt+a"},
+    {Tool::Marker, "marker", "ctrl+alt+n"},
 }};
 
 constexpr const ToolEntry &tool_entry(Tool tool)
@@ -60,7 +62,8 @@ static_assert(tool_entry(Tool::Freehand).tool == Tool::Freehand &&
               tool_entry(Tool::Laser).tool == Tool::Laser &&
               tool_entry(Tool::Highlighter).tool == Tool::Highlighter &&
               tool_entry(Tool::Line).tool == Tool::Line &&
-              tool_entry(Tool::Text).tool == Tool::Text);
+              tool_entry(Tool::Text).tool == Tool::Text &&
+              tool_entry(Tool::Marker).tool == Tool::Marker);
 
 inline QString tool_name(Tool tool)
 {

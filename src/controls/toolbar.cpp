@@ -55,10 +55,11 @@ struct MenuOnlyTool
     const char *label;
 };
 
-constexpr std::array<MenuOnlyTool, 3> MENU_ONLY_TOOLS = {{
+constexpr std::array<MenuOnlyTool, 4> MENU_ONLY_TOOLS = {{
     {Tool::Highlighter, "Textmarker"},
     {Tool::Line, "Linie"},
     {Tool::Text, "Text"},
+    {Tool::Marker, "Nummer"},
 }};
 
 QString with_label(const QString &text, const char *combination)

@@ -52,7 +52,7 @@ public:
 
 public slots:
     // A name of the tool table: "freehand", "rect", "circle", "arrow", "laser",
-    // "highlighter", "line", "text".
+    // "highlighter", "line", "text", "marker".
     void SelectTool(const QString &tool);
     // 1 to 5, as the digit of the hotkey.
     void SelectColorSlot(int slot);

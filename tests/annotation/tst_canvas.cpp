@@ -702,7 +702,7 @@ void TestCanvas::drag_from_a_gone_place_ends_without_a_shape()
 
 void TestCanvas::every_kind_moves_or_leaves_with_its_start_data()
 {
-    tool_rows({"freehand", "highlighter", "rect", "circle", "arrow", "line", "text"});
+    tool_rows({"freehand", "highlighter", "rect", "circle", "arrow", "line", "text", "marker"});
 }
 
 // Each drawn by real input: one started where the move keeps it and ending

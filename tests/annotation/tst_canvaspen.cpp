@@ -276,6 +276,8 @@ void TestCanvasPen::eraser_takes_what_it_touches_data()
         << "arrow" << a << QPointF(200, 100) << QPointF(130, 109) << true;
     QTest::newRow("arrow: well off the shaft")
         << "arrow" << a << QPointF(200, 100) << QPointF(130, 120) << false;
+    QTest::newRow("marker: beside its disc") << "marker" << a << a << QPointF(126, 100) << true;
+    QTest::newRow("marker: off its disc") << "marker" << a << a << QPointF(100, 130) << false;
     QTest::newRow("freehand: beside the line") << "freehand" << a << b << QPointF(150, 150) << true;
     QTest::newRow("freehand: off the line") << "freehand" << a << b << QPointF(150, 125) << false;
 }

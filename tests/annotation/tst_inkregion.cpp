@@ -77,6 +77,8 @@ void TestInkRegion::region_follows_the_outline_data()
         << "arrow" << QPoint(120, 120) << QPoint(120, 140);
     QTest::newRow("arrow: head filled, beyond the tip out")
         << "arrow" << QPoint(194, 194) << QPoint(206, 206);
+    QTest::newRow("marker: its disc in, beyond its radius of 26 out")
+        << "marker" << QPoint(100, 124) << QPoint(100, 128);
     QTest::newRow("freehand: along the points in, away out")
         << "freehand" << QPoint(150, 150) << QPoint(150, 160);
 }
@@ -114,11 +116,13 @@ void TestInkRegion::opaque_ink_covers_its_region_data()
     QTest::newRow("straight line") << "line" << true;
     QTest::newRow("text being typed") << "text" << false;
     QTest::newRow("text") << "text" << true;
+    QTest::newRow("marker being placed") << "marker" << false;
+    QTest::newRow("marker") << "marker" << true;
 }
 
-// Every pixel of the reported region is wholly covered by opaque ink, so none
-// shows a transparent pixel's black; and the region holds all that the
-// translucent paint covers wholly, but for a pixel at the edges.
+// Every pixel of the reported region is wholly covered by opaque ink (a
+// marker's number included), so none shows a transparent pixel's black; and the region holds all
+// that the translucent paint covers wholly, but for a pixel at the edges.
 void TestInkRegion::opaque_ink_covers_its_region()
 {
     QFETCH(QString, tool);
@@ -137,7 +141,8 @@ void TestInkRegion::opaque_ink_covers_its_region()
     for (const QRect &r : ink.last) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             for (int x = r.left(); x <= r.right(); ++x) {
-                if (opaque.pixelColor(x, y) != QColor(0, 0, 255))
+                const QColor pixel = opaque.pixelColor(x, y);
+                if (tool == "marker" ? pixel.alpha() != 255 : pixel != QColor(0, 0, 255))
                     QFAIL(qPrintable(QStringLiteral("pixel %1,%2 of the region is %3")
                                          .arg(x)
                                          .arg(y)

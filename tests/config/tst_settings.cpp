@@ -117,6 +117,7 @@ void TestSettings::stored_values_in_use_data()
     row("tool text kept", "tool=text\n", [](InUse &v) { v.tool = "text"; });
     row("tool highlighter kept", "tool=highlighter\n", [](InUse &v) { v.tool = "highlighter"; });
     row("tool line kept", "tool=line\n", [](InUse &v) { v.tool = "line"; });
+    row("tool marker kept", "tool=marker\n", [](InUse &v) { v.tool = "marker"; });
     row("fade_enabled false", "fade_enabled=false\n", [](InUse &v) { v.fade_enabled = false; });
     row("fade_enabled 0 is false", "fade_enabled=0\n", [](InUse &v) { v.fade_enabled = false; });
     row("fade_enabled nonsense gives true", "fade_enabled=maybe\n", same);

@@ -52,6 +52,7 @@ void TestToolMenu::lists_every_tool_with_its_keys()
                          "Textmarker (Strg+Alt+M)",
                          "Linie (Strg+Alt+G)",
                          "Text (Strg+Alt+A)",
+                         "Nummer (Strg+Alt+N)",
                      }));
     toolbar.trigger_tool("line");
     emit toolbar.tool_menu->aboutToShow();
@@ -85,7 +86,7 @@ void TestToolMenu::a_tool_without_a_button_checks_none()
     QFETCH(bool, from_menu);
     Fixture f;
     Toolbar &toolbar = f.start();
-    for (const QString tool : {"highlighter", "line", "text"}) {
+    for (const QString tool : {"highlighter", "line", "text", "marker"}) {
         if (from_menu)
             menu_entry(toolbar, tool)->trigger();
         else

@@ -31,6 +31,7 @@ quit           ctrl+alt+q      Quit
 highlighter    ctrl+alt+m      SelectTool s highlighter
 line           ctrl+alt+g      SelectTool s line
 text           ctrl+alt+a      SelectTool s text
+marker         ctrl+alt+n      SelectTool s marker
 redo           ctrl+alt+y      Redo
 '
 declare -A HOTKEY BUS_CALL
@@ -78,7 +79,7 @@ check_action_effects()
     local tool slot colour
 
     # --- Tools and colour slots, by the same path as a click.
-    for tool in freehand rect circle arrow laser highlighter line text; do
+    for tool in freehand rect circle arrow laser highlighter line text marker; do
         act_until "$tool" tool "$tool"
     done
     slot=1

@@ -84,6 +84,7 @@ probe_presses()
     press ctrl+alt+m "select_tool(highlighter)"
     press ctrl+alt+g "select_tool(line)"
     press ctrl+alt+a "select_tool(text)"
+    press ctrl+alt+n "select_tool(marker)"
     local slot
     for slot in 1 2 3 4 5; do
         press "ctrl+alt+$slot" "select_color_slot($((slot - 1)))"
@@ -235,7 +236,7 @@ _press_until_ini()
 # client already holds on the new layout.
 layout_switches()
 {
-    local letters=(d o v q z x y f r k p l m g a w b s c) letter
+    local letters=(d o v q z x y f r k p l m g a n w b s c) letter
     setxkbmap ru
     start_app
     wait_for_lines "$WORK/app/stdout" $((1 + ${#letters[@]}))

@@ -289,6 +289,16 @@ expect_pixel()
     [ "$got" = "$4" ] || fail "pixel ($2, $3) of $1 is $got, expected $4"
 }
 
+# crop NAME X Y SIZE: the square of SIZE pixels centred there, as "NAME-X-Y.png".
+crop()
+{
+    /usr/bin/convert "$WORK/$1.png" -crop "$4x$4+$(($2 - $4 / 2))+$(($3 - $4 / 2))" +repage \
+        "$WORK/$1-$2-$3.png"
+}
+
+# differing A B: how many pixels of two crops (their names without ".png") differ.
+differing() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 || true; }
+
 # drag X0 Y0 X1 Y1 [STEPS]: a left-button drag in STEPS moves (10).
 drag()
 {

@@ -61,8 +61,8 @@ wait_until 15 _icon_docked || fail "the icon did not appear in the tray: $(cat "
 # fading, the boards, the pictures, setup, quit.
 choose Down Down Down Return # the third tool, "Kreis"
 wait_for_ini tool circle
-# Down 13 times: eight tools, undo, redo, show/hide, click-through, fading.
-choose $(printf 'Down %.0s' {1..13}) Return # "Automatisch ausblenden"
+# Down 14 times: nine tools, undo, redo, show/hide, click-through, fading.
+choose $(printf 'Down %.0s' {1..14}) Return # "Automatisch ausblenden"
 wait_for_ini fade_enabled false
 choose Up Return # the last entry, "Beenden"
 wait_exit 10

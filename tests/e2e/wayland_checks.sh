@@ -218,7 +218,7 @@ _shot_has_green() { shot "$1" && [ "$(green_pixels "$1" "$2")" -ge "$3" ]; }
 _shot_lacks_green() { shot "$1" && [ "$(green_pixels "$1" "$2")" = 0 ]; }
 
 # choose_text_tool: from the menu of every tool that a right click on a tool
-# button opens below the toolbar; its eighth and last entry is the text tool.
+# button opens below the toolbar; its eighth entry is the text tool.
 TEXT_ENTRY_BELOW_TOOLBAR=176
 choose_text_tool()
 {
@@ -251,6 +251,32 @@ check_text_keyboard()
     wait_until 5 _shot_lacks_green untyped "$area" || fail "undo left the text"
 }
 
+# Step markers, chosen over the bus: 1 and 2 by clicks, undo takes the 2,
+# and the next click places a 2 again, the same pixels as the first 2. The
+# setup dialog left the width at 9: discs 70 pixels across.
+check_markers()
+{
+    as_user busctl --user call org.vellimark.Vellimark /org/vellimark/Vellimark \
+        org.vellimark.Vellimark SelectTool s marker >"$WORK/reply" 2>&1 ||
+        fail "SelectTool marker: $(cat "$WORK/reply")"
+    wait_for_ini tool marker
+    press_at 600 900
+    wait_for_pixel marker_one 600 930 "$GREEN"
+    press_at 800 900
+    wait_for_pixel marker_two 800 930 "$GREEN"
+    crop marker_two 600 900 45
+    crop marker_two 800 900 45
+    [ "$(differing marker_two-600-900 marker_two-800-900)" -gt 50 ] || fail "the markers 1 and 2 look alike"
+    bus_as_user Undo
+    wait_until 5 _shot_lacks_pixel marker_undone 800 930 "$GREEN" || fail "undo left the marker 2"
+    press_at 1000 900
+    wait_for_pixel marker_again 1000 930 "$GREEN"
+    crop marker_again 1000 900 45
+    [ "$(differing marker_two-800-900 marker_again-1000-900)" = 0 ] ||
+        fail "the marker after undo is no 2"
+    expect_native_presses 3 "placing markers"
+}
+
 # The tray icon: the item registered with the watcher, which was there before
 # the program; its menu lists the tools, and a click on one chooses it.
 check_tray_menu()
@@ -258,7 +284,7 @@ check_tray_menu()
     SNI_AS=(as_user)
     wait_for_items 1
     take_item 1
-    expect_entries Freihand Rechteck Kreis Pfeil Laserpointer Textmarker Linie Text Tafel "Bild speichern"
+    expect_entries Freihand Rechteck Kreis Pfeil Laserpointer Textmarker Linie Text Nummer Tafel "Bild speichern"
     click_entry Kreis
     wait_for_ini tool circle
 }
@@ -286,6 +312,7 @@ run_overlay_checks()
     # shown it there only after the dialog's last screenshot.
     wait_until 5 _toolbar_at_home home || fail "the toolbar did not come home: top at $TOOLBAR_TOP"
     check_text_keyboard
+    check_markers
     check_tray_menu
     press_at $((TOOLBAR_RIGHT - CLOSE_FROM_RIGHT)) "$BUTTON_Y"
     wait_exit 15 # a sanitizer build checks for leaks as it ends

@@ -45,9 +45,9 @@ template <typename Call> QString stdout_of(Call call)
 const QStringList ALL_COMBINATIONS = {
     "ctrl+alt+d",    "ctrl+alt+o", "ctrl+alt+v", "ctrl+alt+q", "ctrl+alt+z", "ctrl+alt+x",
     "ctrl+alt+plus", "ctrl+alt+-", "ctrl+alt+y", "ctrl+alt+f", "ctrl+alt+r", "ctrl+alt+k",
-    "ctrl+alt+p",    "ctrl+alt+l", "ctrl+alt+m", "ctrl+alt+g", "ctrl+alt+a", "ctrl+alt+1",
-    "ctrl+alt+2",    "ctrl+alt+3", "ctrl+alt+4", "ctrl+alt+5", "ctrl+alt+w", "ctrl+alt+b",
-    "ctrl+alt+s",    "ctrl+alt+c",
+    "ctrl+alt+p",    "ctrl+alt+l", "ctrl+alt+m", "ctrl+alt+g", "ctrl+alt+a", "ctrl+alt+n",
+    "ctrl+alt+1",    "ctrl+alt+2", "ctrl+alt+3", "ctrl+alt+4", "ctrl+alt+5", "ctrl+alt+w",
+    "ctrl+alt+b",    "ctrl+alt+s", "ctrl+alt+c",
 };
 
 const QString FAILURE_HEADER = "Hinweis: Folgende Hotkeys konnten nicht registriert werden "
@@ -121,6 +121,7 @@ void TestHotkeySetup::registrations_emit_their_fixed_signals_in_order()
                                        "select_tool(highlighter)",
                                        "select_tool(line)",
                                        "select_tool(text)",
+                                       "select_tool(marker)",
                                        "select_color_slot(0)",
                                        "select_color_slot(1)",
                                        "select_color_slot(2)",

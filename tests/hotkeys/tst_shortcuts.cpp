@@ -17,8 +17,10 @@ void TstShortcuts::label_data()
     QTest::addColumn<QString>("combination");
     QTest::addColumn<QString>("label");
 
-    const char *tool_labels[] = {"Strg+Alt+F", "Strg+Alt+R", "Strg+Alt+K", "Strg+Alt+P",
-                                 "Strg+Alt+L", "Strg+Alt+M", "Strg+Alt+G", "Strg+Alt+A"};
+    const char *tool_labels[] = {"Strg+Alt+F", "Strg+Alt+R", "Strg+Alt+K",
+                                 "Strg+Alt+P", "Strg+Alt+L", "Strg+Alt+M",
+                                 "Strg+Alt+G", "Strg+Alt+A", "Strg+Alt+N"};
+    static_assert(std::size(tool_labels) == TOOL_SHORTCUTS.size(), "a label for each tool");
     for (size_t i = 0; i < TOOL_SHORTCUTS.size(); ++i)
         QTest::addRow("tool %s", TOOL_SHORTCUTS[i].tool)
             << TOOL_SHORTCUTS[i].combination << tool_labels[i];
@@ -59,10 +61,11 @@ void TstShortcuts::tool_lookup()
     for (const ToolShortcut &entry : TOOL_SHORTCUTS)
         order << entry.tool;
     QCOMPARE(order, QStringList({"freehand", "rect", "circle", "arrow", "laser", "highlighter",
-                                 "line", "text"}));
+                                 "line", "text", "marker"}));
     QCOMPARE(tool_shortcut("text"), QStringLiteral("ctrl+alt+a"));
     QCOMPARE(tool_shortcut("circle"), QStringLiteral("ctrl+alt+k"));
     QCOMPARE(tool_shortcut("laser"), QStringLiteral("ctrl+alt+l"));
+    QCOMPARE(tool_shortcut("marker"), QStringLiteral("ctrl+alt+n"));
     QCOMPARE(tool_shortcut("eraser"), QString());
 }
 

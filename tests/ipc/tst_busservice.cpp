@@ -181,7 +181,7 @@ void TestBusService::methods_emit_their_hotkey_signal_data()
         << "SelectTool" << QVariantList{"arrow"} << "select_tool(arrow)";
     QTest::newRow("SelectTool laser")
         << "SelectTool" << QVariantList{"laser"} << "select_tool(laser)";
-    for (const char *tool : {"highlighter", "line", "text"})
+    for (const char *tool : {"highlighter", "line", "text", "marker"})
         QTest::addRow("SelectTool %s", tool)
             << "SelectTool" << QVariantList{tool} << QStringLiteral("select_tool(%1)").arg(tool);
     QTest::newRow("slot 1 is index 0")
