@@ -101,12 +101,21 @@ class OverlayLink {
             for (const actor of global.get_window_actors())
                 this._consider(actor.get_meta_window());
         }
-        // The pointer keeps going where the last pick sent it until it is
-        // picked again: at once, the stage's cache left out.
-        if (this._actor) {
+        if (this._actor)
+            this._repick();
+    }
+
+    // The pointer keeps going where the last pick sent it until it is picked
+    // again: at once, the stage's cache left out. Where the stage offers no
+    // re-pick of a device, hiding and showing the overlay makes it pick anew.
+    _repick() {
+        if (typeof global.stage.repick_device === 'function') {
             const pointer = Clutter.get_default_backend().get_default_seat().get_pointer();
             global.stage.repick_device(pointer);
+            return;
         }
+        this._actor.hide();
+        this._actor.show();
     }
 
     // The overlay is the window whose X window id the program named.
