@@ -17,7 +17,7 @@ class OverlayLink {
         this._overlay = {xid: 0, clickThrough: false, region: null};
         this._window = null;
         this._windowSignals = [];
-        this._actorPick = 0;
+        this._actorSignals = [];
         this._busSignal = 0;
         this._displaySignals = [
             global.display.connect('window-created', (display, window) => this._consider(window)),
@@ -133,7 +133,12 @@ class OverlayLink {
         actor.get_parent().remove_child(actor);
         global.top_window_group.add_child(actor);
         window.stick();
-        this._actorPick = actor.connect('pick', (picked, context) => this._pick(picked, context));
+        // The actor may be disposed before the window is unmanaged: its end
+        // lets the window go as well.
+        this._actorSignals = [
+            actor.connect('pick', (picked, context) => this._pick(picked, context)),
+            actor.connect('destroy', () => this._release(false)),
+        ];
         this._windowSignals = [
             window.connect('unmanaged', () => this._release(false)),
             window.connect('position-changed', () => this._cover()),
@@ -149,7 +154,8 @@ class OverlayLink {
             return;
         this._windowSignals.forEach(id => this._window.disconnect(id));
         this._windowSignals = [];
-        this._actor.disconnect(this._actorPick);
+        this._actorSignals.forEach(id => this._actor.disconnect(id));
+        this._actorSignals = [];
         if (restore && this._actor.get_parent() === global.top_window_group) {
             global.top_window_group.remove_child(this._actor);
             global.window_group.add_child(this._actor);

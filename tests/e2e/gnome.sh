@@ -5,7 +5,9 @@
 # while the native window has the focus and it gets none of their keys, a
 # combination the shell holds is listed as refused, drawing leaves the focus
 # with the native window, and in click-through mode its clicks reach it.
-# Without the extension the program says once how to enable it.
+# Without the extension the program says once how to enable it. The shell
+# logs no error of the extension at its start, at the program's end or
+# crash, or when it is turned off.
 # Needs gnome-shell and pipewire; skipped (77) without them.
 # Usage: gnome.sh VELLIMARK EXTENSION_FOLDER
 if [ -z "${VELLIMARK_WL_INSIDE:-}" ]; then
@@ -191,6 +193,17 @@ check_clickthrough()
     expect_native_presses 2 "drawing mode again"
 }
 
+# expect_clean_shell_log: the shell has logged no error of a script and no
+# critical of GLib since it started.
+expect_clean_shell_log()
+{
+    local errors
+    errors=$(grep -E 'JS ERROR|JS WARNING|TypeError|ReferenceError|CRITICAL|already disposed|[Nn]o handler with id' \
+        "$WORK/gnome-shell.log" || true)
+    [ -z "$errors" ] || fail "the shell logged errors:
+$errors"
+}
+
 UUID_NOTICE="gnome-extensions enable $UUID"
 
 start_gnome_shell true
@@ -209,9 +222,25 @@ key ctrl+alt+q
 wait_exit 15
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after the quit combination"
 
-# Without the extension the program says once how to turn it on, and runs.
+# The program crashing while the extension holds its window, and the
+# extension going off while the program runs (the window goes back among the
+# others): the shell's log stays clean (checked at the end).
+kill "$NATIVE_PID"
+start_wl_app
+wait_for_ready 30
+wait_for_toolbar before_crash
+kill -KILL "$APP_PID"
+wait_exit 10
+start_wl_app
+wait_for_ready 30
+wait_for_toolbar before_disable
 as_user gdbus call --session --dest org.gnome.Shell.Extensions --object-path /org/gnome/Shell/Extensions \
     --method org.gnome.Shell.Extensions.DisableExtension "$UUID" >/dev/null || fail "the extension did not go off"
+as_user busctl --user call org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark Quit ||
+    fail "the bus call failed"
+wait_exit 15
+
+# Without the extension the program says once how to turn it on, and runs.
 start_wl_app
 wait_for_ready 30
 wait_for_line "$WORK/app/stdout" "$UUID_NOTICE" 10
@@ -220,4 +249,5 @@ as_user busctl --user call org.vellimark.Vellimark /org/vellimark/Vellimark org.
 wait_exit 15
 [ "$(grep -c "$UUID_NOTICE" "$WORK/app/stdout")" = 1 ] || fail "the notice came more than once"
 grep -q "Wayland-Desktop" "$WORK/app/stdout" && fail "the Wayland notice came beside the GNOME one"
+expect_clean_shell_log
 echo "gnome: passed"
