@@ -6,7 +6,11 @@
 set(VELLIMARK_PACKAGE_DEPENDS "fonts-symbola")
 # Qt's Wayland platform, a plugin that no library names: the program takes it
 # by itself on a Wayland session without an X server.
-set(VELLIMARK_PACKAGE_RECOMMENDS "qtwayland5")
+if(VELLIMARK_QT_MAJOR_IN_USE EQUAL 6)
+    set(VELLIMARK_PACKAGE_RECOMMENDS "qt6-wayland")
+else()
+    set(VELLIMARK_PACKAGE_RECOMMENDS "qtwayland5")
+endif()
 
 # Files and folders as Debian expects them, whatever the umask of the build.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -5,7 +5,7 @@
 # It comes with every build, so each command that builds also installs it.
 # On Wayland compositors with the layer shell it runs on Qt's Wayland platform.
 RUNTIME_PACKAGES=(fonts-symbola qtwayland5 layer-shell-qt)
-BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev libqt5x11extras5-dev libqt5svg5-dev libx11-dev
+BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev qtbase5-private-dev libqt5svg5-dev libx11-dev
     libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xfixes0-dev
     liblayershellqtinterface-dev libwayland-dev libdbus-1-dev "${RUNTIME_PACKAGES[@]}")
 # A virtual X server with a compositor, for machines without a display and for tests.

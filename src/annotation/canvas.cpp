@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -133,12 +134,29 @@ void Canvas::mouseMoveEvent(QMouseEvent *event)
     _drag_to(event->pos());
 }
 
+namespace {
+
+QPointF tablet_position(const QTabletEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return event->position();
+#else
+    return event->posF();
+#endif
+}
+
+} // namespace
+
 // A pen's tip draws strokes with its pressure; for the other tools its input
 // is left to come back as mouse input. The eraser end erases with any tool.
 void Canvas::tabletEvent(QTabletEvent *event)
 {
-    const bool taken =
-        event->pointerType() == QTabletEvent::Eraser ? _eraser_input(event) : _pen_input(event);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const bool eraser = event->pointerType() == QPointingDevice::PointerType::Eraser;
+#else
+    const bool eraser = event->pointerType() == QTabletEvent::Eraser;
+#endif
+    const bool taken = eraser ? _eraser_input(event) : _pen_input(event);
     event->setAccepted(taken);
 }
 
@@ -149,17 +167,17 @@ bool Canvas::_pen_input(QTabletEvent *event)
     case QEvent::TabletPress:
         if (click_through || event->button() != Qt::LeftButton || !takes_pressure(current_tool))
             return false;
-        _begin_drag(event->posF(), width);
+        _begin_drag(tablet_position(event), width);
         return true;
     case QEvent::TabletMove:
         if (!drawing || freehand_widths.isEmpty())
             return false;
-        _drag_to(event->posF(), width);
+        _drag_to(tablet_position(event), width);
         return true;
     case QEvent::TabletRelease:
         if (!drawing || freehand_widths.isEmpty())
             return false;
-        _end_drag(event->posF());
+        _end_drag(tablet_position(event));
         return true;
     default:
         return false;
@@ -174,11 +192,11 @@ bool Canvas::_eraser_input(QTabletEvent *event)
             return true;
         _erasing = true;
         erasures.append(Erasure{clock(), {}});
-        _erase_at(event->posF());
+        _erase_at(tablet_position(event));
         return true;
     case QEvent::TabletMove:
         if (_erasing)
-            _erase_at(event->posF());
+            _erase_at(tablet_position(event));
         return true;
     case QEvent::TabletRelease:
         if (_erasing && erasures.last().removed.isEmpty())
@@ -754,7 +772,7 @@ void Canvas::move_with(const PointMove &offset_at)
 {
     QVector<Shape> kept;
     kept.reserve(shapes.size());
-    for (const Shape &shape : qAsConst(shapes)) {
+    for (const Shape &shape : std::as_const(shapes)) {
         if (const auto offset = offset_at(first_point(shape)))
             kept.append(moved(shape, *offset));
     }
@@ -780,7 +798,7 @@ void Canvas::move_with(const PointMove &offset_at)
     ++_capture; // the captured stroke's extent is measured afresh
 
     QVector<LaserPoint> trail;
-    for (const LaserPoint &sample : qAsConst(laser_trail)) {
+    for (const LaserPoint &sample : std::as_const(laser_trail)) {
         if (const auto offset = offset_at(sample.pos))
             trail.append({sample.pos + *offset, sample.created});
     }

@@ -138,7 +138,7 @@ void append_value(const QVariant &value, QByteArray &out)
 {
     if (value.userType() == qMetaTypeId<SerialisedValue>()) {
         out += value.value<SerialisedValue>().text;
-    } else if (value.type() == QVariant::StringList || value.type() == QVariant::List) {
+    } else if (value.userType() == QMetaType::QStringList || value.userType() == QMetaType::QVariantList) {
         const QStringList list = value.toStringList();
         if (list.isEmpty())
             out += "@Invalid()";
@@ -149,7 +149,7 @@ void append_value(const QVariant &value, QByteArray &out)
         }
     } else if (!value.isValid()) {
         out += "@Invalid()";
-    } else if (value.type() == QVariant::ByteArray) {
+    } else if (value.userType() == QMetaType::QByteArray) {
         const QByteArray bytes = value.toByteArray();
         append_text(QLatin1String("@ByteArray(") + QString::fromLatin1(bytes.data(), bytes.size()) +
                         QLatin1Char(')'),

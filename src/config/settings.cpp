@@ -26,7 +26,7 @@ QString Settings::_read_text(Setting setting) const
 {
     const SettingRow &row = setting_row(setting);
     const QVariant value = _settings.value(row.key, QString::fromLatin1(row.fallback));
-    if (value.type() == QVariant::StringList)
+    if (value.userType() == QMetaType::QStringList)
         return value.toStringList().join(',');
     return value.toString();
 }

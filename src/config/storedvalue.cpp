@@ -28,7 +28,7 @@ bool is_huge_number(const QString &text, bool *negative)
 
 int clamped_whole_number(const QVariant &stored, int fallback, int low, int high)
 {
-    if (stored.type() != QVariant::String && stored.type() != QVariant::ByteArray)
+    if (stored.userType() != QMetaType::QString && stored.userType() != QMetaType::QByteArray)
         return std::max(low, std::min(high, fallback));
     const QString text = stored.toString();
     bool ok = false;

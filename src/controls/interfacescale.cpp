@@ -20,11 +20,11 @@ QString scaled_style(const QString &sheet, double scale)
     auto it = pixels.globalMatch(sheet);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        scaled += sheet.midRef(copied, match.capturedStart() - copied);
+        scaled += QStringView(sheet).mid(copied, match.capturedStart() - copied);
         const int value = std::max(1, round_even(match.captured(1).toDouble() * scale));
         scaled += QString::number(value) + QStringLiteral("px");
         copied = match.capturedEnd();
     }
-    scaled += sheet.midRef(copied);
+    scaled += QStringView(sheet).mid(copied);
     return scaled;
 }

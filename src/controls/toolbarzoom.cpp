@@ -12,6 +12,7 @@
 #include "controls/toolbarsizes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -65,7 +66,7 @@ void Toolbar::apply_zoom(double percent, bool save)
     zoom_percent = ZOOM.clamp(int(percent));
     ui_scale = ui_scale_at(zoom_percent);
     set_mode_border(!overlay->in_click_through_mode());
-    for (const auto &[widget, sheet] : qAsConst(_base_styles)) {
+    for (const auto &[widget, sheet] : std::as_const(_base_styles)) {
         if (widget)
             widget->setStyleSheet(_scaled_style(sheet));
     }

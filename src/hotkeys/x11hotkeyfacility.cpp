@@ -5,9 +5,9 @@
 #include "hotkeys/nullhotkeyfacility.h"
 #include "hotkeys/x11grabplan.h"
 #include "hotkeys/x11hotkeywatcher.h"
+#include "platform/x11connection.h"
 
 #include <QStandardPaths>
-#include <QX11Info>
 
 #include <xcb/xcb.h>
 
@@ -23,10 +23,8 @@ namespace {
 // -display argument may have chosen; elsewhere (XWayland) the one DISPLAY names.
 QByteArray application_display()
 {
-    if (QX11Info::isPlatformX11()) {
-        if (Display *display = QX11Info::display())
-            return DisplayString(display);
-    }
+    if (Display *display = x11_display())
+        return DisplayString(display);
     return qgetenv("DISPLAY");
 }
 
@@ -50,13 +48,6 @@ HotkeyLoadFailure no_keymap_failure()
             QStringLiteral("Globale Hotkeys brauchen einen X-Server mit Tastatur.")};
 }
 
-xcb_window_t root_of(const xcb_setup_t *setup, int screen_number)
-{
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
-    for (int i = 0; i < screen_number && it.rem > 1; ++i)
-        xcb_screen_next(&it);
-    return it.data->root;
-}
 
 bool can_read_keymap(xcb_connection_t *connection)
 {
@@ -99,7 +90,7 @@ std::unique_ptr<HotkeyFacility> X11HotkeyFacility::load(bool wayland_named)
     std::unique_ptr<X11HotkeyFacility> facility(new X11HotkeyFacility);
     X11HotkeyFacility *reporter = facility.get();
     facility->watcher = std::make_unique<X11HotkeyWatcher>(
-        connection, root_of(xcb_get_setup(connection), screen_number), wake_fd,
+        connection, x11_root_of(xcb_get_setup(connection), screen_number), wake_fd,
         [reporter](const std::vector<HotkeyFailure> &lost) { emit reporter->hotkeys_lost(lost); });
     return facility;
 }

@@ -1,9 +1,9 @@
 #include "ipc/x11instanceclaim.h"
 
 #include "actions/actions.h"
+#include "platform/x11connection.h"
 
 #include <QCoreApplication>
-#include <QX11Info>
 
 #include <xcb/xcb.h>
 
@@ -38,7 +38,7 @@ xcb_window_t selection_owner(xcb_connection_t *connection, xcb_atom_t selection)
 xcb_window_t create_claim_window(xcb_connection_t *connection)
 {
     const xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, QX11Info::appRootWindow(), -1, -1,
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, x11_root_window(), -1, -1,
                       1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     return window;
 }
@@ -49,7 +49,7 @@ xcb_window_t create_claim_window(xcb_connection_t *connection)
 // so that of two starts at the same moment exactly one gets the claim.
 X11InstanceClaim::X11InstanceClaim()
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     if (!connection)
         return;
     selection = intern(connection, "_VELLIMARK_INSTANCE");
@@ -88,7 +88,7 @@ bool X11InstanceClaim::already_running() const
 
 void X11InstanceClaim::ask_running_to_show()
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     xcb_client_message_event_t message;
     std::memset(&message, 0, sizeof message);
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -101,7 +101,7 @@ void X11InstanceClaim::ask_running_to_show()
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-bool X11InstanceClaim::nativeEventFilter(const QByteArray &type, void *message, long *)
+bool X11InstanceClaim::nativeEventFilter(const QByteArray &type, void *message, NativeEventResult *)
 {
     if (type != "xcb_generic_event_t")
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ipc/instanceclaim.h"
+#include "platform/x11connection.h"
 
 #include <QAbstractNativeEventFilter>
 
@@ -22,7 +23,7 @@ public:
     void ask_running_to_show() override;
 
 private:
-    bool nativeEventFilter(const QByteArray &type, void *message, long *result) override;
+    bool nativeEventFilter(const QByteArray &type, void *message, NativeEventResult *result) override;
 
     uint32_t selection = 0;
     uint32_t show_request = 0;

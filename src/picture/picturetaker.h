@@ -39,7 +39,7 @@ public:
     ~PictureTaker() override;
 
     // When a picture is taken, which names its file.
-    std::function<QDateTime()> now = &QDateTime::currentDateTime;
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     // Where saved pictures go; made when a picture is saved.
     std::function<QString()> folder;
 

@@ -1,5 +1,7 @@
 #include "platform/windowlayering.h"
 
+#include "platform/layersurface.h"
+
 #include <LayerShellQt/Window>
 #include <QDialog>
 #include <QEvent>
@@ -7,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <utility>
 
 WindowLayering::WindowLayering(QSet<QWidget *> windows, QObject *parent)
     : QObject(parent)
@@ -41,7 +45,7 @@ void WindowLayering::_restack_overlay()
 {
     using Layer = LayerShellQt::Window;
     for (Layer::Layer layer : {Layer::LayerTop, Layer::LayerOverlay}) {
-        for (QWidget *window : qAsConst(overlay_windows)) {
+        for (QWidget *window : std::as_const(overlay_windows)) {
             if (!window->isVisible() || !window->windowHandle())
                 continue;
             auto *surface = Layer::get(window->windowHandle());
@@ -69,7 +73,7 @@ void WindowLayering::_lift(QWidget *window)
         layer->setAnchors(Layer::Anchors());
         layer->setMargins(QMargins());
         layer->setKeyboardInteractivity(Layer::KeyboardInteractivityExclusive);
-        layer->setDesiredOutput(QGuiApplication::primaryScreen());
+        place_on_output(handle, QGuiApplication::primaryScreen());
         return;
     }
     // Tooltips and popups: at Qt's place, as a distance from the output's corner.
@@ -78,5 +82,5 @@ void WindowLayering::_lift(QWidget *window)
     layer->setAnchors(Layer::Anchors(Layer::AnchorTop | Layer::AnchorLeft));
     layer->setMargins(QMargins(at.x(), at.y(), 0, 0));
     layer->setKeyboardInteractivity(Layer::KeyboardInteractivityNone);
-    layer->setDesiredOutput(screen);
+    place_on_output(handle, screen);
 }

@@ -1,9 +1,10 @@
 // The compositing-manager selection, followed through XFixes.
 #include "platform/x11compositorwatch.h"
 
+#include "platform/x11connection.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QX11Info>
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -22,6 +23,12 @@ xcb_atom_t intern(xcb_connection_t *connection, const QByteArray &name)
     return atom;
 }
 
+// The selection of the screen that Qt opened.
+xcb_atom_t compositor_selection(xcb_connection_t *connection)
+{
+    return intern(connection, "_NET_WM_CM_S" + QByteArray::number(x11_screen_number()));
+}
+
 bool has_xfixes(xcb_connection_t *connection)
 {
     const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
@@ -38,15 +45,15 @@ bool has_xfixes(xcb_connection_t *connection)
 X11CompositorWatch::X11CompositorWatch(std::function<void(bool)> changed)
     : _changed(std::move(changed))
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     if (!connection || !has_xfixes(connection))
         return;
     _notify_event = xcb_get_extension_data(connection, &xcb_xfixes_id)->first_event +
                     XCB_XFIXES_SELECTION_NOTIFY;
-    _selection = intern(connection, "_NET_WM_CM_S" + QByteArray::number(QX11Info::appScreen()));
+    _selection = compositor_selection(connection);
     if (_selection == XCB_ATOM_NONE)
         return;
-    xcb_xfixes_select_selection_input(connection, QX11Info::appRootWindow(), _selection,
+    xcb_xfixes_select_selection_input(connection, x11_root_window(), _selection,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
@@ -55,13 +62,28 @@ X11CompositorWatch::X11CompositorWatch(std::function<void(bool)> changed)
     _installed = true;
 }
 
+bool X11CompositorWatch::selection_owned()
+{
+    xcb_connection_t *connection = x11_connection();
+    if (!connection)
+        return false;
+    const xcb_atom_t selection = compositor_selection(connection);
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
+}
+
 X11CompositorWatch::~X11CompositorWatch()
 {
     if (_installed && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-bool X11CompositorWatch::nativeEventFilter(const QByteArray &type, void *message, long *)
+bool X11CompositorWatch::nativeEventFilter(const QByteArray &type, void *message, NativeEventResult *)
 {
     if (type != "xcb_generic_event_t")
         return false;

@@ -2,6 +2,8 @@
 // reports when its owner goes away or a new one takes it.
 #pragma once
 
+#include "platform/x11connection.h"
+
 #include <QAbstractNativeEventFilter>
 
 #include <cstdint>
@@ -16,7 +18,10 @@ public:
     explicit X11CompositorWatch(std::function<void(bool running)> changed);
     ~X11CompositorWatch() override;
 
-    bool nativeEventFilter(const QByteArray &type, void *message, long *result) override;
+    // A compositing manager holds the selection now.
+    static bool selection_owned();
+
+    bool nativeEventFilter(const QByteArray &type, void *message, NativeEventResult *result) override;
 
 private:
     std::function<void(bool)> _changed;

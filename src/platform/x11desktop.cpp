@@ -2,11 +2,11 @@
 #include "platform/x11desktop.h"
 
 #include "platform/x11compositorwatch.h"
+#include "platform/x11connection.h"
 #include "platform/x11focuskeeper.h"
 #include "platform/x11screenreader.h"
 
 #include <QWidget>
-#include <QX11Info>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -44,7 +44,7 @@ X11Desktop::~X11Desktop() = default;
 
 void X11Desktop::set_input_region(QWidget *window, std::optional<QRect> region)
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     if (!connection || !window || !has_shape_extension(connection))
         return;
     const auto native = static_cast<xcb_window_t>(window->winId());
@@ -60,7 +60,7 @@ void X11Desktop::set_input_region(QWidget *window, std::optional<QRect> region)
 
 bool X11Desktop::compositor_missing() const
 {
-    return !QX11Info::isCompositingManagerRunning();
+    return !X11CompositorWatch::selection_owned();
 }
 
 void X11Desktop::watch_compositor(std::function<void(bool)> changed)
@@ -76,7 +76,7 @@ void X11Desktop::watch_compositor(std::function<void(bool)> changed)
 
 void X11Desktop::set_visible_region(QWidget *window, std::optional<QRegion> region)
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     if (!connection || !window || !has_shape_extension(connection))
         return;
     const auto native = static_cast<xcb_window_t>(window->winId());

@@ -1,12 +1,13 @@
 // The user's window noted and given the keyboard back, around dialogs and typing.
 #include "platform/x11focuskeeper.h"
 
+#include "platform/x11connection.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
-#include <QX11Info>
 
 #include <xcb/xcb.h>
 
@@ -53,7 +54,7 @@ void ask_window_manager(xcb_connection_t *connection, xcb_window_t window)
     message.type = intern(connection, "_NET_ACTIVE_WINDOW");
     message.data.data32[0] = 2;
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, QX11Info::appRootWindow(),
+    xcb_send_event(connection, 0, x11_root_window(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&message));
 }
@@ -74,18 +75,18 @@ X11FocusKeeper::~X11FocusKeeper()
 
 void X11FocusKeeper::remember()
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     if (!connection)
         return;
     const xcb_window_t holder = focus_holder(connection);
-    if (holder > XCB_INPUT_FOCUS_POINTER_ROOT && holder != QX11Info::appRootWindow() &&
+    if (holder > XCB_INPUT_FOCUS_POINTER_ROOT && holder != x11_root_window() &&
         !is_ours(holder))
         _holder = holder;
 }
 
 void X11FocusKeeper::give_back()
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     const xcb_window_t holder = _holder;
     _holder = XCB_NONE;
     if (!connection || holder == XCB_NONE)
@@ -100,7 +101,7 @@ void X11FocusKeeper::give_back()
 
 void X11FocusKeeper::give_to(QWidget *window)
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     if (!connection)
         return;
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT,
@@ -110,7 +111,7 @@ void X11FocusKeeper::give_to(QWidget *window)
 
 void X11FocusKeeper::give_back_from(QWidget *window)
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     if (connection && focus_holder(connection) == static_cast<xcb_window_t>(window->winId()))
         give_back();
     else

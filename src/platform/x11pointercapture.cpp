@@ -1,10 +1,11 @@
 // The pointer grab of the overlay window while it shows only its ink.
 #include "platform/x11pointercapture.h"
 
+#include "platform/x11connection.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
-#include <QX11Info>
 
 #include <xcb/xcb.h>
 
@@ -29,7 +30,7 @@ X11PointerCapture::X11PointerCapture(QObject *parent)
 
 void X11PointerCapture::set(QWidget *window, bool capture)
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     if (!connection)
         return;
     const bool was = _wanted;
@@ -50,7 +51,7 @@ void X11PointerCapture::set(QWidget *window, bool capture)
 // client holds the pointer; then it tries again shortly.
 void X11PointerCapture::_grab()
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11_connection();
     if (!_wanted || !_window || !_window->isVisible() || !connection)
         return;
     // An open popup holds a grab of the toolkit's own; the grab is taken again

@@ -2,10 +2,11 @@
 # Builds the Debian package with cpack from a built tree and checks it as a
 # distribution would: its files and dependencies, the menu entry, icon and
 # software-centre data as they land in an unpacked root, and lintian.
-#   package.sh BUILD_DIR VERSION
+#   package.sh BUILD_DIR VERSION QT_MAJOR
 set -euo pipefail
 BUILD=$1
 VERSION=$2
+QT_MAJOR=$3
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
@@ -42,11 +43,14 @@ fi
 
 # Dependencies: the libraries' packages found by dpkg-shlibdeps, and the font.
 depends=$(dpkg-deb --field "$DEB" Depends)
-for package in libqt5widgets5 fonts-symbola; do
+for package in "libqt${QT_MAJOR}widgets${QT_MAJOR}" fonts-symbola; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 recommends=$(dpkg-deb --field "$DEB" Recommends)
-[[ ", $recommends," == *", qtwayland5"[\ ,]* ]] || fail "Recommends lacks qtwayland5: $recommends"
+wayland_platform=qtwayland5
+[ "$QT_MAJOR" = 6 ] && wayland_platform=qt6-wayland
+[[ ", $recommends," == *", $wayland_platform"[\ ,]* ]] ||
+    fail "Recommends lacks $wayland_platform: $recommends"
 
 dpkg-deb --extract "$DEB" "$WORK/root"
 ROOT=$WORK/root
