@@ -108,10 +108,12 @@ move_to() { session Move "$1" "$2"; }
 press_at() { move_to "$1" "$2" && sleep 0.3 && session Button true && session Button false; }
 # The shell takes motion and buttons through devices of their own, so a
 # button may overtake a motion sent just before it: the pointer rests first.
+# GNOME Shell 48 hands the pointer to a window it has just entered from the
+# next motion on, as a hand on a mouse always sends: it arrives in two steps.
 drag()
 {
     local steps=${5:-10} i
-    move_to "$1" "$2" && sleep 0.3
+    move_to $(($1 + 1)) "$2" && move_to "$1" "$2" && sleep 0.3
     session Button true
     for ((i = 1; i <= steps; i++)); do
         move_to $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
