@@ -164,12 +164,18 @@ start_sway()
     } >"$config"
     chmod 644 "$config"
     user_env --compositor
-    "${USER_ENV[@]}" WLR_BACKENDS=x11 WLR_X11_OUTPUTS="$1" WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    # sway 1.10 offers outputs made at its start to clients last one first,
+    # and a client takes the first it is offered as its primary screen: the
+    # others are added one by one, so that X11-1 comes first on every sway.
+    "${USER_ENV[@]}" WLR_BACKENDS=x11 WLR_X11_OUTPUTS=1 WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         DISPLAY="$DISPLAY" sway -c "$config" >"$WORK/sway.log" 2>&1 &
     PIDS+=($!)
     wait_for_file "$WORK/run/wayland-1" 10 "sway did not start: $(tail -n 5 "$WORK/sway.log")"
     wait_until 5 _sway_socket >/dev/null || fail "sway offers no IPC socket"
     export SWAYSOCK=$(_sway_socket)
+    for ((i = 2; i <= $1; i++)); do
+        as_user swaymsg -q create_output || fail "sway made no output X11-$i"
+    done
     place_output_windows "$1"
     # Where sway's XWayland listens, as its children see it.
     as_user swaymsg -q exec "echo \$DISPLAY >$WORK/run/xdisplay"
