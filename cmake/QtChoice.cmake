@@ -36,7 +36,7 @@ else()
         message(FATAL_ERROR "Qt 5's private headers are missing (Debian: qtbase5-private-dev)")
     endif()
 endif()
-set(VELLIMARK_QT_MAJOR_IN_USE ${qt_major})
+set(VELLIMARK_QT_MAJOR_IN_USE ${qt_major} CACHE INTERNAL "The Qt major this build uses")
 
 # The layer shell library of the same Qt major; without it the overlay runs on
 # Wayland compositors only through XWayland.

@@ -8,6 +8,9 @@ RUNTIME_PACKAGES=(fonts-symbola qtwayland5 layer-shell-qt)
 BUILD_PACKAGES=(cmake g++ make pkg-config qtbase5-dev qtbase5-private-dev libqt5svg5-dev libx11-dev
     libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xfixes0-dev
     liblayershellqtinterface-dev libwayland-dev libdbus-1-dev "${RUNTIME_PACKAGES[@]}")
+# Qt 6 for the second flavour of the build, which the tests build beside the
+# Qt 5 one where Qt 6 has no layer shell library (Debian 12).
+QT6_BUILD_PACKAGES=(qt6-base-dev qt6-svg-dev)
 # A virtual X server with a compositor, for machines without a display and for tests.
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xcompmgr xdotool imagemagick x11-utils)
 # cpack's Debian package: dpkg-shlibdeps works out the dependencies of the

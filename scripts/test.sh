@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a normal build
-# and once with AddressSanitizer and UndefinedBehaviorSanitizer. Both builds
-# treat compiler warnings as errors.
+# and once with AddressSanitizer and UndefinedBehaviorSanitizer. Where the
+# normal build takes Qt 5, a third build with Qt 6 runs the unit tests and
+# makes the package. Every build treats compiler warnings as errors.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/packages.sh"
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${QT6_BUILD_PACKAGES[@]}"
 
 configure_and_build "$ROOT/build/test" -DVELLIMARK_WERROR=ON
 (cd "$ROOT/build/test" && ctest --output-on-failure)
 
 configure_and_build "$ROOT/build/sanitize" -DVELLIMARK_SANITIZE=ON -DVELLIMARK_WERROR=ON
 (cd "$ROOT/build/sanitize" && ctest --output-on-failure)
+
+if grep -q '^VELLIMARK_QT_MAJOR_IN_USE:INTERNAL=5$' "$ROOT/build/test/CMakeCache.txt"; then
+    configure_and_build "$ROOT/build/qt6" -DVELLIMARK_QT_MAJOR=6 -DVELLIMARK_WERROR=ON
+    (cd "$ROOT/build/qt6" && ctest --output-on-failure -R '^(tst_|package$)')
+fi

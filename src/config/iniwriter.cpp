@@ -138,7 +138,8 @@ void append_value(const QVariant &value, QByteArray &out)
 {
     if (value.userType() == qMetaTypeId<SerialisedValue>()) {
         out += value.value<SerialisedValue>().text;
-    } else if (value.userType() == QMetaType::QStringList || value.userType() == QMetaType::QVariantList) {
+    } else if (value.userType() == QMetaType::QStringList ||
+               value.userType() == QMetaType::QVariantList) {
         const QStringList list = value.toStringList();
         if (list.isEmpty())
             out += "@Invalid()";

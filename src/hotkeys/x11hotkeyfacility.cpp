@@ -48,7 +48,6 @@ HotkeyLoadFailure no_keymap_failure()
             QStringLiteral("Globale Hotkeys brauchen einen X-Server mit Tastatur.")};
 }
 
-
 bool can_read_keymap(xcb_connection_t *connection)
 {
     const xcb_setup_t *setup = xcb_get_setup(connection);

@@ -38,8 +38,8 @@ xcb_window_t selection_owner(xcb_connection_t *connection, xcb_atom_t selection)
 xcb_window_t create_claim_window(xcb_connection_t *connection)
 {
     const xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, x11_root_window(), -1, -1,
-                      1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, x11_root_window(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     return window;
 }
 

@@ -23,7 +23,8 @@ public:
     void ask_running_to_show() override;
 
 private:
-    bool nativeEventFilter(const QByteArray &type, void *message, NativeEventResult *result) override;
+    bool nativeEventFilter(const QByteArray &type, void *message,
+                           NativeEventResult *result) override;
 
     uint32_t selection = 0;
     uint32_t show_request = 0;

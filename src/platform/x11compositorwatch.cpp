@@ -83,7 +83,8 @@ X11CompositorWatch::~X11CompositorWatch()
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-bool X11CompositorWatch::nativeEventFilter(const QByteArray &type, void *message, NativeEventResult *)
+bool X11CompositorWatch::nativeEventFilter(const QByteArray &type, void *message,
+                                           NativeEventResult *)
 {
     if (type != "xcb_generic_event_t")
         return false;

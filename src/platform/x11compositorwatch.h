@@ -21,7 +21,8 @@ public:
     // A compositing manager holds the selection now.
     static bool selection_owned();
 
-    bool nativeEventFilter(const QByteArray &type, void *message, NativeEventResult *result) override;
+    bool nativeEventFilter(const QByteArray &type, void *message,
+                           NativeEventResult *result) override;
 
 private:
     std::function<void(bool)> _changed;

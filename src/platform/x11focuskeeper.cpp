@@ -79,8 +79,7 @@ void X11FocusKeeper::remember()
     if (!connection)
         return;
     const xcb_window_t holder = focus_holder(connection);
-    if (holder > XCB_INPUT_FOCUS_POINTER_ROOT && holder != x11_root_window() &&
-        !is_ours(holder))
+    if (holder > XCB_INPUT_FOCUS_POINTER_ROOT && holder != x11_root_window() && !is_ours(holder))
         _holder = holder;
 }
 

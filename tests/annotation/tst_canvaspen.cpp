@@ -8,14 +8,39 @@
 
 namespace {
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+using PointerType = QPointingDevice::PointerType;
+
+// Qt 6 tells the pen's tip from its eraser end by the device.
+const QPointingDevice *stylus(PointerType pointer)
+{
+    const auto capabilities =
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure;
+    static const QPointingDevice tip(QStringLiteral("pen"), 1, QInputDevice::DeviceType::Stylus,
+                                     PointerType::Pen, capabilities, 1, 3);
+    static const QPointingDevice eraser(QStringLiteral("eraser"), 1,
+                                        QInputDevice::DeviceType::Stylus, PointerType::Eraser,
+                                        capabilities, 1, 3);
+    return pointer == PointerType::Eraser ? &eraser : &tip;
+}
+#else
+using PointerType = QTabletEvent::PointerType;
+#endif
+
 // A pen's tip (or its eraser end) pressed, moved or lifted at this pressure.
 void pen(Canvas &canvas, QEvent::Type type, QPointF pos, double pressure,
-         QTabletEvent::PointerType pointer = QTabletEvent::Pen)
+         PointerType pointer = PointerType::Pen)
 {
     const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons held = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
-    QTabletEvent event(type, pos, canvas.mapToGlobal(pos.toPoint()), QTabletEvent::Stylus, pointer,
-                       pressure, 0, 0, 0.0, 0.0, 0, Qt::NoModifier, 1, button, held);
+    const QPointF global = canvas.mapToGlobal(pos.toPoint());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QTabletEvent event(type, stylus(pointer), pos, global, pressure, 0, 0, 0, 0, 0, Qt::NoModifier,
+                       button, held);
+#else
+    QTabletEvent event(type, pos, global, QTabletEvent::Stylus, pointer, pressure, 0, 0, 0.0, 0.0,
+                       0, Qt::NoModifier, 1, button, held);
+#endif
     QCoreApplication::sendEvent(&canvas, &event);
 }
 
@@ -23,10 +48,10 @@ void pen(Canvas &canvas, QEvent::Type type, QPointF pos, double pressure,
 void erase(Canvas &canvas, std::initializer_list<QPointF> points)
 {
     const QPointF *p = points.begin();
-    pen(canvas, QEvent::TabletPress, *p, 1.0, QTabletEvent::Eraser);
+    pen(canvas, QEvent::TabletPress, *p, 1.0, PointerType::Eraser);
     for (++p; p != points.end(); ++p)
-        pen(canvas, QEvent::TabletMove, *p, 1.0, QTabletEvent::Eraser);
-    pen(canvas, QEvent::TabletRelease, *(points.end() - 1), 0.0, QTabletEvent::Eraser);
+        pen(canvas, QEvent::TabletMove, *p, 1.0, PointerType::Eraser);
+    pen(canvas, QEvent::TabletRelease, *(points.end() - 1), 0.0, PointerType::Eraser);
 }
 
 // Pixels of column x with more than half their alpha.
@@ -205,15 +230,13 @@ void TestCanvasPen::erasing_and_undo_repaint_as_whole_paints()
     });
     t.set(add_crowd);
     t.step();
-    t.input([](Canvas &c) { pen(c, QEvent::TabletPress, {60, 60}, 1.0, QTabletEvent::Eraser); });
+    t.input([](Canvas &c) { pen(c, QEvent::TabletPress, {60, 60}, 1.0, PointerType::Eraser); });
     for (int i = 1; i <= 20; ++i) {
         const QPointF p(60 + i * 14, 60 + i * 9);
-        t.input([=](Canvas &c) { pen(c, QEvent::TabletMove, p, 1.0, QTabletEvent::Eraser); });
+        t.input([=](Canvas &c) { pen(c, QEvent::TabletMove, p, 1.0, PointerType::Eraser); });
         t.step();
     }
-    t.input([](Canvas &c) {
-        pen(c, QEvent::TabletRelease, {340, 240}, 0.0, QTabletEvent::Eraser);
-    });
+    t.input([](Canvas &c) { pen(c, QEvent::TabletRelease, {340, 240}, 0.0, PointerType::Eraser); });
     // A touch of the laser far off paints the canvas again, so that the
     // comparison sees whatever the erasure left on screen.
     const auto poke = [&t](QPoint at) {

@@ -89,6 +89,12 @@ void TestIniFormat::init()
     QVERIFY(dir->isValid());
 }
 
+// The settings file keeps the form that Qt 5's QSettings gave it: bytes
+// beyond ASCII without a byte order mark are Latin-1, and the writer escapes
+// every character beyond ASCII. Qt 6's QSettings takes such bytes as UTF-8 and
+// writes them unescaped, so the rows with them compare with Qt 5's alone.
+constexpr bool TOOLKIT_KEEPS_LATIN1 = QT_VERSION < QT_VERSION_CHECK(6, 0, 0);
+
 void TestIniFormat::written_by_toolkit_data()
 {
     QTest::addColumn<QVariantMap>("values");
@@ -109,7 +115,8 @@ void TestIniFormat::written_by_toolkit_data()
                                                     {"e", QString::fromLatin1("nul\0"
                                                                               "1f",
                                                                               6)}});
-    row("beyond ASCII", {{"a", QString::fromUtf8("Grüße €")}, {"b", QString::fromUtf8("😀")}});
+    if (TOOLKIT_KEEPS_LATIN1)
+        row("beyond ASCII", {{"a", QString::fromUtf8("Grüße €")}, {"b", QString::fromUtf8("😀")}});
     row("leading @ and empty", {{"a", "@x"}, {"b", "@@y"}, {"c", ""}, {"d", "@Variant(no)"}});
     row("lists", {{"a", QStringList{"p", "q r", " s", "t,u"}},
                   {"b", QStringList{}},
@@ -169,8 +176,9 @@ void TestIniFormat::hand_written_reads_as_toolkit_reads_it_data()
                          "f=@Rect(1 2)\ng=@Size(1)\n");
     row("byte order mark", "\xef\xbb\xbf[General]\na=Gr\xc3\xbc\xc3\x9f"
                            "e\n");
-    row("Latin-1 without a mark", "a=Gr\xfc\xdf"
-                                  "e\n");
+    if (TOOLKIT_KEEPS_LATIN1)
+        row("Latin-1 without a mark", "a=Gr\xfc\xdf"
+                                      "e\n");
 }
 
 void TestIniFormat::hand_written_reads_as_toolkit_reads_it()

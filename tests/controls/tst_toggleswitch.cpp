@@ -142,9 +142,10 @@ void TestToggleSwitch::double_click_flips_twice()
     QSignalSpy spy(&toggle, &ToggleSwitch::toggled);
 
     const QPoint at(10, 10);
-    QMouseEvent first(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, {});
-    QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, {}, {});
-    QMouseEvent second(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, {});
+    const QPoint global = toggle.mapToGlobal(at);
+    QMouseEvent first(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, {}, {});
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, {});
     QApplication::sendEvent(&toggle, &first);
     QApplication::sendEvent(&toggle, &release);
     QApplication::sendEvent(&toggle, &second);

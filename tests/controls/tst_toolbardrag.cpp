@@ -31,15 +31,17 @@ void TestToolbarDrag::placed_at_top_centre_and_dragged_with_any_button()
     QCOMPARE(toolbar.pos(), QPoint((1920 - toolbar.width()) / 2, 56));
 
     const QPoint start = toolbar.pos();
-    QMouseEvent press(QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton, {});
-    QCoreApplication::sendEvent(toolbar.drag_label, &press);
-    QMouseEvent move(QEvent::MouseMove, {25, 45}, Qt::NoButton, Qt::RightButton, {});
-    QCoreApplication::sendEvent(toolbar.drag_label, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, {25, 45}, Qt::RightButton, {}, {});
-    QCoreApplication::sendEvent(toolbar.drag_label, &release);
+    QWidget *label = toolbar.drag_label;
+    const auto send = [label](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                              Qt::MouseButtons held) {
+        QMouseEvent event(type, at, label->mapToGlobal(at), button, held, {});
+        QCoreApplication::sendEvent(label, &event);
+    };
+    send(QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, {25, 45}, Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, {25, 45}, Qt::RightButton, {});
     QCOMPARE(toolbar.pos(), start + QPoint(20, 40));
-    QMouseEvent stray(QEvent::MouseMove, {100, 100}, Qt::NoButton, {}, {});
-    QCoreApplication::sendEvent(toolbar.drag_label, &stray);
+    send(QEvent::MouseMove, {100, 100}, Qt::NoButton, {});
     QCOMPARE(toolbar.pos(), start + QPoint(20, 40));
 }
 

@@ -65,7 +65,8 @@ void TestToolMenu::right_click_on_a_tool_button_opens_it()
     Toolbar &toolbar = f.start();
     f.overlay->show();
     QAbstractButton *button = f.tool_button("circle");
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal({5, 5}));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            button->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(button, &click);
     QTRY_VERIFY(toolbar.tool_menu->isVisible());
     toolbar.tool_menu->close();

@@ -43,7 +43,7 @@ void TestWaylandHotkeys::key_codes_data()
     QTest::newRow("digit") << "ctrl+alt+3" << (ctrl_alt | Qt::Key_3);
     QTest::newRow("plus word") << "ctrl+alt+plus" << (ctrl_alt | Qt::Key_Plus);
     QTest::newRow("minus sign") << "ctrl+alt+-" << (ctrl_alt | Qt::Key_Minus);
-    QTest::newRow("shift") << "ctrl+shift+a" << int(Qt::CTRL | Qt::SHIFT | Qt::Key_A);
+    QTest::newRow("shift") << "ctrl+shift+a" << (int(Qt::CTRL | Qt::SHIFT) | Qt::Key_A);
     QTest::newRow("unknown modifier") << "meta+alt+r" << 0;
     QTest::newRow("unknown key") << "ctrl+alt+f5" << 0;
 }
