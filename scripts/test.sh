@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: once in a normal build
 # and once with AddressSanitizer and UndefinedBehaviorSanitizer. Where the
 # normal build takes Qt 5, a third build with Qt 6 runs the unit tests and
-# makes the package. Every build treats compiler warnings as errors.
+# makes the package; then scripts/debian13.sh runs the compositor tests in a
+# Debian 13 system. Every build treats compiler warnings as errors.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/packages.sh"
@@ -19,3 +20,7 @@ if grep -q '^VELLIMARK_QT_MAJOR_IN_USE:INTERNAL=5$' "$ROOT/build/test/CMakeCache
     configure_and_build "$ROOT/build/qt6" -DVELLIMARK_QT_MAJOR=6 -DVELLIMARK_WERROR=ON
     (cd "$ROOT/build/qt6" && ctest --output-on-failure -R '^(tst_|package$)')
 fi
+
+# The compositor tests once more in a Debian 13 system the script builds under
+# build/debian13, with Qt 6: GNOME Shell 48, KWin 6.3 and sway 1.10.
+bash "$ROOT/scripts/debian13.sh"

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRect>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 namespace {
@@ -257,7 +258,7 @@ void TestIniFormat::unknown_keys_survive_a_rewrite()
     const QVariantMap unknown = {{"rect", QRect(1, 2, 3, 4)},
                                  {"colour", QColor(1, 2, 3)},
                                  {"bytes", QByteArray("\x01\xff", 2)},
-                                 {"when", QDateTime(QDate(2024, 2, 29), QTime(12, 0), Qt::UTC)},
+                                 {"when", QDateTime(QDate(2024, 2, 29), QTime(12, 0), QTimeZone::utc())},
                                  {"mixed", QVariantList{1, QRect(0, 0, 1, 1), "x"}},
                                  {"strings", QStringList{"a", "b"}},
                                  {"other/nested", "@keep"},
