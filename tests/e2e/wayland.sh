@@ -143,6 +143,16 @@ start_nested_x()
     xhost "+si:localuser:$WL_USER" >/dev/null
 }
 
+# sway_at_least MAJOR MINOR: the installed sway is of that version or later.
+sway_at_least()
+{
+    local version
+    version=$(sway --version | sed -n 's/^sway version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
+    [ -n "$version" ] || return 1
+    set -- "$1" "$2" $version
+    (($3 > $1 || ($3 == $1 && $4 >= $2)))
+}
+
 _sway_socket() { ls "$WORK/run"/sway-ipc.*.sock 2>/dev/null | head -n 1 | grep .; }
 
 # start_sway OUTPUTS [ROOM]: sway with OUTPUTS outputs of 1920x1080 side by side,
@@ -164,16 +174,18 @@ start_sway()
     } >"$config"
     chmod 644 "$config"
     user_env --compositor
-    # sway 1.10 offers outputs made at its start to clients last one first,
-    # and a client takes the first it is offered as its primary screen: the
-    # others are added one by one, so that X11-1 comes first on every sway.
-    "${USER_ENV[@]}" WLR_BACKENDS=x11 WLR_X11_OUTPUTS=1 WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    # sway 1.10 offers the outputs made at its start to clients last one
+    # first, and a client takes the first it is offered as its primary
+    # screen: there the others are added one by one, so that X11-1 comes first.
+    local at_start=$1
+    sway_at_least 1 10 && at_start=1
+    "${USER_ENV[@]}" WLR_BACKENDS=x11 WLR_X11_OUTPUTS="$at_start" WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         DISPLAY="$DISPLAY" sway -c "$config" >"$WORK/sway.log" 2>&1 &
     PIDS+=($!)
     wait_for_file "$WORK/run/wayland-1" 10 "sway did not start: $(tail -n 5 "$WORK/sway.log")"
     wait_until 5 _sway_socket >/dev/null || fail "sway offers no IPC socket"
     export SWAYSOCK=$(_sway_socket)
-    for ((i = 2; i <= $1; i++)); do
+    for ((i = at_start + 1; i <= $1; i++)); do
         as_user swaymsg -q create_output || fail "sway made no output X11-$i"
     done
     place_output_windows "$1"
