@@ -218,7 +218,11 @@ find_xwayland()
 }
 
 # start_kwin OUTPUTS: KWin with OUTPUTS outputs of 1920x1080 side by side,
-# XWayland on, and a session bus of its own.
+# XWayland on, and a session bus of its own. Without a GPU KWin composites
+# with QPainter (KWIN_COMPOSE=Q) into its output windows on the Xvfb, so a
+# screenshot of the Xvfb holds its pixels, on KWin 5.27 and 6.3 alike; its
+# own screenshot interface would need OpenGL. The session sets neither
+# KDE_FULL_SESSION nor KDE_SESSION_VERSION: KWin 6.3 dies at start with both.
 start_kwin()
 {
     start_nested_x "$1"
