@@ -36,9 +36,11 @@ if [ -z "${VELLIMARK_WL_INSIDE:-}" ]; then
         LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$VELLIMARK_WL_STAGE/lsan.supp}
     fi
     export VELLIMARK_WL_INSIDE=1 VELLIMARK_WL_STAGE E2E_TOOLS="$VELLIMARK_WL_STAGE/tools"
-    # The working folder too may lie under /tmp (a checkout there).
+    # The working folder too may lie under /tmp (a checkout there). A process
+    # namespace of its own keeps the test user's processes of other tests
+    # running at the same time out of its reach when it ends them.
     cd "$VELLIMARK_WL_STAGE"
-    exec unshare -mn --propagation private bash "$VELLIMARK_WL_STAGE/e2e/$(basename "$0")" \
+    exec unshare -mnp --fork --mount-proc --propagation private bash "$VELLIMARK_WL_STAGE/e2e/$(basename "$0")" \
         "$VELLIMARK_WL_STAGE/vellimark" "$@"
 fi
 mount -t tmpfs -o mode=1777 tmpfs /tmp
