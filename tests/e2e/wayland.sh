@@ -36,11 +36,9 @@ if [ -z "${VELLIMARK_WL_INSIDE:-}" ]; then
         LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$VELLIMARK_WL_STAGE/lsan.supp}
     fi
     export VELLIMARK_WL_INSIDE=1 VELLIMARK_WL_STAGE E2E_TOOLS="$VELLIMARK_WL_STAGE/tools"
-    # The working folder too may lie under /tmp (a checkout there). A process
-    # namespace of its own keeps the test user's processes of other tests
-    # running at the same time out of its reach when it ends them.
+    # The working folder too may lie under /tmp (a checkout there).
     cd "$VELLIMARK_WL_STAGE"
-    exec unshare -mnp --fork --mount-proc --propagation private bash "$VELLIMARK_WL_STAGE/e2e/$(basename "$0")" \
+    exec unshare -mn --propagation private bash "$VELLIMARK_WL_STAGE/e2e/$(basename "$0")" \
         "$VELLIMARK_WL_STAGE/vellimark" "$@"
 fi
 mount -t tmpfs -o mode=1777 tmpfs /tmp
@@ -48,12 +46,14 @@ mkdir -m1777 /tmp/.X11-unix
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-# Whatever the test user still runs when the test ends (a bus that a client
-# had activated, a compositor's helpers) ends with it, and the copies go.
+# Whatever the test user still runs in this namespace when the test ends (a
+# bus that a client had activated, a compositor's helpers) ends with it, and
+# the copies go; the user's processes of other tests running at the same time
+# stay.
 WL_UID=
 wayland_cleanup()
 {
-    [ -z "$WL_UID" ] || pkill -u "$WL_UID" 2>/dev/null || true
+    [ -z "$WL_UID" ] || pkill -u "$WL_UID" --ns $$ --nslist mnt 2>/dev/null || true
     cleanup
     rm -rf "$VELLIMARK_WL_STAGE"
 }
