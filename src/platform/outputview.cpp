@@ -61,8 +61,8 @@ void OutputView::_forward(QMouseEvent *event)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     const QPointF at = event->position() + offset;
-    QMouseEvent moved(event->type(), at, at, event->globalPosition(), event->button(), event->buttons(),
-                      event->modifiers(), event->pointingDevice());
+    QMouseEvent moved(event->type(), at, at, event->globalPosition(), event->button(),
+                      event->buttons(), event->modifiers(), event->pointingDevice());
 #else
     const QPointF at = event->localPos() + offset;
     QMouseEvent moved(event->type(), at, at, event->screenPos(), event->button(), event->buttons(),
