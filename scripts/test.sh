@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a normal build
 # and once with AddressSanitizer and UndefinedBehaviorSanitizer. Where the
-# normal build takes Qt 5, a third build with Qt 6 runs the unit tests and
-# makes the package; then scripts/debian13.sh runs the compositor tests in a
-# Debian 13 system. Every build treats compiler warnings as errors.
+# normal build takes Qt 5, a third build with Qt 6 runs the unit tests, makes
+# the package, and runs the end-to-end tests of what differs under Qt 6; then
+# scripts/debian13.sh runs the compositor tests in a Debian 13 system. Every
+# build treats compiler warnings as errors.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/packages.sh"
@@ -18,7 +19,10 @@ configure_and_build "$ROOT/build/sanitize" -DVELLIMARK_SANITIZE=ON -DVELLIMARK_W
 
 if grep -q '^VELLIMARK_QT_MAJOR_IN_USE:INTERNAL=5$' "$ROOT/build/test/CMakeCache.txt"; then
     configure_and_build "$ROOT/build/qt6" -DVELLIMARK_QT_MAJOR=6 -DVELLIMARK_WERROR=ON
-    (cd "$ROOT/build/qt6" && ctest --output-on-failure -R '^(tst_|package$)')
+    # The end-to-end tests of what differs under Qt 6: the X connection through
+    # the native interface, and a build without the layer shell.
+    (cd "$ROOT/build/qt6" && ctest --output-on-failure \
+        -R '^(tst_.*|package|e2e_(compositor|compositor_screen|instance|wayland_without_layer_shell))$')
 fi
 
 # The compositor tests once more in a Debian 13 system the script builds under

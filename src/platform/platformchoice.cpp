@@ -81,7 +81,18 @@ DisplayProbe DisplayProbe::system()
         return false;
 #endif
     };
+#ifdef VELLIMARK_WAYLAND_DESKTOP
     probe.wayland_compositor = &probe_wayland_compositor;
+#else
+    // Built without the layer shell library: the compositor's layer shell is
+    // of no use to the overlay, which takes XWayland or a plain window there.
+    probe.wayland_compositor = [](const std::string &socket) {
+        std::optional<WaylandCompositor> compositor = probe_wayland_compositor(socket);
+        if (compositor)
+            compositor->layer_shell = false;
+        return compositor;
+    };
+#endif
     return probe;
 }
 

@@ -13,11 +13,17 @@
 
 namespace {
 
+// Null in a program without a GUI (a QCoreApplication), which has no display.
+QGuiApplication *gui_application()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+}
+
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 // Qt 5 names the xcb platform's resources by strings.
 void *integration_resource(const char *name)
 {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!gui_application() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
     return native ? native->nativeResourceForIntegration(name) : nullptr;
@@ -25,7 +31,9 @@ void *integration_resource(const char *name)
 #else
 QNativeInterface::QX11Application *x11_application()
 {
-    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    QGuiApplication *application = gui_application();
+    return application ? application->nativeInterface<QNativeInterface::QX11Application>()
+                       : nullptr;
 }
 #endif
 

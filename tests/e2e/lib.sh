@@ -78,13 +78,15 @@ _take_display()
     export DISPLAY=":$number"
 }
 
-# start_x WIDTH HEIGHT: a fresh X server on a free display.
+# start_x WIDTH HEIGHT [SECOND_SCREEN]: a fresh X server on a free display,
+# with a second X screen (as WIDTHxHEIGHT) if one is given.
 start_x()
 {
-    local fifo="$WORK/displayfd"
+    local fifo="$WORK/displayfd" second=()
+    [ -z "${3:-}" ] || second=(-screen 1 "${3}x24")
     rm -f "$fifo"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -noreset -nolisten tcp 3>"$fifo" 2>"$WORK/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" "${second[@]}" -noreset -nolisten tcp 3>"$fifo" 2>"$WORK/xvfb.log" &
     PIDS+=($!)
     XSERVER_PID=$!
     _take_display "$fifo" 10 Xvfb
