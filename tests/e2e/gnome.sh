@@ -208,7 +208,19 @@ $errors"
 
 UUID_NOTICE="gnome-extensions enable $UUID"
 
+# extension_state: the shell's state of the extension (1: on; 3: out of date,
+# which a shell version missing from its metadata brings). The shell loads
+# its extensions just after it says it has started.
+extension_state()
+{
+    as_user gdbus call --session --dest org.gnome.Shell.Extensions --object-path /org/gnome/Shell/Extensions \
+        --method org.gnome.Shell.Extensions.GetExtensionInfo "$UUID" 2>/dev/null |
+        sed -n "s/.*'state': <\([0-9]*\)\.0>.*/\1/p"
+}
+_extension_on() { [ "$(extension_state)" = 1 ]; }
+
 start_gnome_shell true
+wait_until 10 _extension_on || fail "the shell did not turn the extension on: state '$(extension_state)'"
 start_native_window
 prepare_app
 start_wl_app
