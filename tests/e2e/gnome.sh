@@ -208,7 +208,7 @@ $errors"
 
 UUID_NOTICE="gnome-extensions enable $UUID"
 
-# extension_state: the shell's state of the extension (1: on; 3: out of date,
+# extension_state: the shell's state of the extension (1: on; 4: out of date,
 # which a shell version missing from its metadata brings). The shell loads
 # its extensions just after it says it has started.
 extension_state()
