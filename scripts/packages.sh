@@ -36,10 +36,20 @@ TEST_PACKAGES=("${VIRTUAL_DISPLAY_PACKAGES[@]}" x11-xserver-utils x11-xkb-utils 
     "${PACKAGE_BUILD_PACKAGES[@]}" desktop-file-utils appstream lintian
     "${WAYLAND_TEST_PACKAGES[@]}" weston
     dbus-daemon systemd libglib2.0-bin dbus-x11
-    trayer "${GNOME_TEST_PACKAGES[@]}")
+    trayer "${GNOME_TEST_PACKAGES[@]}" mmdebstrap)
 # The paint benchmark uses Google Benchmark; the ink latency probe sends
 # pointer input through XTEST; the whole-program figures are set beside those
 # of another on-screen annotation program.
+# The Debian 13 system that scripts/debian13.sh builds for its tests: the
+# program's build with Qt 6, the compositors and their helpers as above, and
+# Xvfb with xdotool and ImageMagick for the nested compositors' input and
+# pictures; passwd makes the compositors' user.
+DEBIAN13_PACKAGES=(passwd procps cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-wayland-dev qt6-wayland
+    libx11-dev libxcb1-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xfixes0-dev
+    liblayershellqtinterface-dev layer-shell-qt libwayland-dev libdbus-1-dev fonts-symbola
+    xvfb xcompmgr xdotool imagemagick x11-utils x11-xserver-utils
+    sway kwin-wayland xwayland weston dbus-daemon dbus systemd libglib2.0-bin
+    gnome-shell pipewire python3-gi python3-dbus gir1.2-glib-2.0 gjs nodejs)
 BENCHMARK_PACKAGES=(libbenchmark-dev libxcb-xtest0-dev gromit-mpx)
 
 # ensure_packages NAME...: installs what is missing, or says how to.

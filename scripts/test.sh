@@ -2,7 +2,9 @@
 # Installs what is missing, builds, and runs every test: once in a normal build
 # and once with AddressSanitizer and UndefinedBehaviorSanitizer. Where the
 # normal build takes Qt 5, a third build with Qt 6 runs the unit tests, makes
-# the package, and runs the end-to-end tests of what differs under Qt 6. Every build treats compiler warnings as errors.
+# the package, and runs the end-to-end tests of what differs under Qt 6; then
+# scripts/debian13.sh runs the compositor tests in a Debian 13 system. Every
+# build treats compiler warnings as errors.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/packages.sh"
@@ -22,3 +24,7 @@ if grep -q '^VELLIMARK_QT_MAJOR_IN_USE:INTERNAL=5$' "$ROOT/build/test/CMakeCache
     (cd "$ROOT/build/qt6" && ctest --output-on-failure \
         -R '^(tst_.*|package|e2e_(compositor|compositor_screen|instance|wayland_without_layer_shell))$')
 fi
+
+# The compositor tests once more in a Debian 13 system the script builds under
+# build/debian13, with Qt 6: GNOME Shell 48, KWin 6.3 and sway 1.10.
+bash "$ROOT/scripts/debian13.sh"

@@ -55,7 +55,7 @@ class OverlayLink {
         this._overlay = {xid: 0, clickThrough: false, region: null};
         this._window = null;
         this._windowSignals = [];
-        this._actorPick = 0;
+        this._actorSignals = [];
         this._busSignal = 0;
         this._displaySignals = [
             global.display.connect('window-created', (display, window) => this._consider(window)),
@@ -179,12 +179,21 @@ class OverlayLink {
             for (const actor of global.get_window_actors())
                 this._consider(actor.get_meta_window());
         }
-        // The pointer keeps going where the last pick sent it until it is
-        // picked again: at once, the stage's cache left out.
-        if (this._actor) {
+        if (this._actor)
+            this._repick();
+    }
+
+    // The pointer keeps going where the last pick sent it until it is picked
+    // again: at once, the stage's cache left out. Where the stage offers no
+    // re-pick of a device, hiding and showing the overlay makes it pick anew.
+    _repick() {
+        if (typeof global.stage.repick_device === 'function') {
             const pointer = Clutter.get_default_backend().get_default_seat().get_pointer();
             global.stage.repick_device(pointer);
+            return;
         }
+        this._actor.hide();
+        this._actor.show();
     }
 
     // The overlay is the window whose X window id the program named, if the
@@ -204,7 +213,12 @@ class OverlayLink {
         actor.get_parent().remove_child(actor);
         global.top_window_group.add_child(actor);
         window.stick();
-        this._actorPick = actor.connect('pick', (picked, context) => this._pick(picked, context));
+        // The actor may be disposed before the window is unmanaged: its end
+        // lets the window go as well.
+        this._actorSignals = [
+            actor.connect('pick', (picked, context) => this._pick(picked, context)),
+            actor.connect('destroy', () => this._forget()),
+        ];
         this._windowSignals = [
             window.connect('unmanaged', () => this._forget()),
             window.connect('position-changed', () => this._cover()),
@@ -218,7 +232,8 @@ class OverlayLink {
     _release() {
         if (!this._window)
             return;
-        this._actor.disconnect(this._actorPick);
+        this._actorSignals.forEach(id => this._actor.disconnect(id));
+        this._actorSignals = [];
         if (this._actor.get_parent() === global.top_window_group) {
             global.top_window_group.remove_child(this._actor);
             global.window_group.add_child(this._actor);
@@ -227,12 +242,14 @@ class OverlayLink {
         this._forget();
     }
 
-    // A window that is gone has taken its actor along.
+    // A window that is gone has taken its actor along, whose signals went
+    // with it.
     _forget() {
         if (!this._window)
             return;
         this._windowSignals.forEach(id => this._window.disconnect(id));
         this._windowSignals = [];
+        this._actorSignals = [];
         this._window = null;
         this._actor = null;
     }

@@ -40,6 +40,6 @@ void set_overlay_keyboard(QWidget *window, bool wanted)
     if (!handle)
         return;
     LayerShellQt::Window::get(handle)->setKeyboardInteractivity(
-        wanted ? LayerShellQt::Window::KeyboardInteractivityOnDemand
+        wanted ? LayerShellQt::Window::KeyboardInteractivityExclusive
                : LayerShellQt::Window::KeyboardInteractivityNone);
 }

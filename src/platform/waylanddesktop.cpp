@@ -94,8 +94,9 @@ void WaylandDesktop::attach(QWidget &window, Canvas &canvas, const ScreenLayout 
     qApp->installEventFilter(_layering);
 }
 
-// The surfaces ask for the keyboard on demand while a text is typed; when
-// they stop asking, the compositor gives it back.
+// The surfaces ask for the keyboard outright while a text is typed: one that
+// asks on demand gets it only from its next click on sway 1.10, after the
+// click that placed the text. When they stop asking, the compositor gives it back.
 void WaylandDesktop::take_keyboard(QWidget *window)
 {
     set_overlay_keyboard(window, true);

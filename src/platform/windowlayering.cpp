@@ -1,6 +1,7 @@
 #include "platform/windowlayering.h"
 
 #include "platform/layersurface.h"
+#include "platform/swayversion.h"
 
 #include <LayerShellQt/Window>
 #include <QDialog>
@@ -34,9 +35,24 @@ bool WindowLayering::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Expose && _opening_dialog && watched == _opening_dialog &&
         _opening_dialog->isExposed()) {
         _opening_dialog = nullptr;
-        QMetaObject::invokeMethod(this, &WindowLayering::_restack_overlay, Qt::QueuedConnection);
+        if (_new_surfaces_go_beneath())
+            QMetaObject::invokeMethod(this, &WindowLayering::_restack_overlay,
+                                      Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
+}
+
+// sway 1.10 puts a new surface, and one that comes back to a layer, on top of
+// the others there: the dialog is above the overlay already, and the overlay
+// coming back would cover it. Asked once, at the first dialog.
+bool WindowLayering::_new_surfaces_go_beneath()
+{
+    if (!_stacking_known) {
+        const auto sway = running_sway_version();
+        _beneath = !sway || *sway < std::make_pair(1, 10);
+        _stacking_known = true;
+    }
+    return _beneath;
 }
 
 // Each layer change reaches the compositor with a commit of its own, which a

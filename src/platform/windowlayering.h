@@ -17,7 +17,8 @@ class QWidget;
 // it on top, others beneath the surfaces already there. So once a dialog is
 // on screen, the overlay's surfaces leave the layer and come back, which puts
 // them beneath it on both kinds; their place relative to the dialog is all
-// that changes.
+// that changes. sway 1.10 puts a surface that comes back on top, as it does
+// a new one: there the overlay stays where it is.
 class WindowLayering : public QObject
 {
     Q_OBJECT
@@ -34,7 +35,10 @@ protected:
 private:
     void _lift(QWidget *window);
     void _restack_overlay();
+    bool _new_surfaces_go_beneath();
 
     // A dialog being shown, until its first frame is on screen.
     QPointer<QWindow> _opening_dialog;
+    bool _stacking_known = false;
+    bool _beneath = true;
 };

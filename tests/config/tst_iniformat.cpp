@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRect>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 namespace {
@@ -254,14 +255,15 @@ void TestIniFormat::hostile_content_neither_crashes_nor_hangs()
 // nobody until the toolkit reads them again.
 void TestIniFormat::unknown_keys_survive_a_rewrite()
 {
-    const QVariantMap unknown = {{"rect", QRect(1, 2, 3, 4)},
-                                 {"colour", QColor(1, 2, 3)},
-                                 {"bytes", QByteArray("\x01\xff", 2)},
-                                 {"when", QDateTime(QDate(2024, 2, 29), QTime(12, 0), Qt::UTC)},
-                                 {"mixed", QVariantList{1, QRect(0, 0, 1, 1), "x"}},
-                                 {"strings", QStringList{"a", "b"}},
-                                 {"other/nested", "@keep"},
-                                 {"nothing", QVariant()}};
+    const QVariantMap unknown = {
+        {"rect", QRect(1, 2, 3, 4)},
+        {"colour", QColor(1, 2, 3)},
+        {"bytes", QByteArray("\x01\xff", 2)},
+        {"when", QDateTime(QDate(2024, 2, 29), QTime(12, 0), QTimeZone::utc())},
+        {"mixed", QVariantList{1, QRect(0, 0, 1, 1), "x"}},
+        {"strings", QStringList{"a", "b"}},
+        {"other/nested", "@keep"},
+        {"nothing", QVariant()}};
     const QString file = path("unknown.ini");
     {
         QSettings settings(file, QSettings::IniFormat);

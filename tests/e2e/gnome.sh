@@ -13,6 +13,8 @@
 # restarts in one session all cover the top edge, with no criticals logged.
 # Without the extension the program says once how to enable it; with it
 # on, on a session bus that starts no services, it says nothing.
+# The shell logs no error of the extension at its start, at the program's
+# end or crash, or when it is turned off.
 # Needs gnome-shell and pipewire; skipped (77) without them.
 # Usage: gnome.sh VELLIMARK EXTENSION_FOLDER
 if [ -z "${VELLIMARK_WL_INSIDE:-}" ]; then
@@ -138,10 +140,12 @@ move_to() { session Move "$1" "$2"; }
 press_at() { move_to "$1" "$2" && sleep 0.3 && session Button true && session Button false; }
 # The shell takes motion and buttons through devices of their own, so a
 # button may overtake a motion sent just before it: the pointer rests first.
+# GNOME Shell 48 hands the pointer to a window it has just entered from the
+# next motion on, as a hand on a mouse always sends: it arrives in two steps.
 drag()
 {
     local steps=${5:-10} i
-    move_to "$1" "$2" && sleep 0.3
+    move_to $(($1 + 1)) "$2" && move_to "$1" "$2" && sleep 0.3
     session Button true
     for ((i = 1; i <= steps; i++)); do
         move_to $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
@@ -393,9 +397,32 @@ check_clickthrough()
     expect_native_presses 2 "drawing mode again"
 }
 
+# expect_clean_shell_log: the shell has logged no error of a script and no
+# critical of GLib since it started.
+expect_clean_shell_log()
+{
+    local errors
+    errors=$(grep -E 'JS ERROR|JS WARNING|TypeError|ReferenceError|CRITICAL|already disposed|[Nn]o handler with id' \
+        "$WORK/gnome-shell.log" || true)
+    [ -z "$errors" ] || fail "the shell logged errors:
+$errors"
+}
+
 UUID_NOTICE="gnome-extensions enable $UUID"
 
+# extension_state: the shell's state of the extension (1: on; 4: out of date,
+# which a shell version missing from its metadata brings). The shell loads
+# its extensions just after it says it has started.
+extension_state()
+{
+    as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.gnome.Shell.Extensions.GetExtensionInfo "$UUID" 2>/dev/null |
+        sed -n "s/.*'state': <\([0-9]*\)\.0>.*/\1/p"
+}
+_extension_on() { [ "$(extension_state)" = 1 ]; }
+
 start_gnome_shell true
+wait_until 10 _extension_on || fail "the shell did not turn the extension on: state '$(extension_state)'"
 start_other_window
 start_native_window
 install -m 755 "$E2E_DIR/gnomeimpostor.py" "$WORK/bin/"
@@ -421,9 +448,25 @@ wait_exit 15
 check_restarts 30
 ! grep 'Gjs-CRITICAL' "$WORK/gnome-shell.log" || fail "the shell logged the criticals above"
 
-# Without the extension the program says once how to turn it on, and runs.
+# The program crashing while the extension holds its window, and the
+# extension going off while the program runs (the window goes back among the
+# others): the shell's log stays clean (checked at the end).
+kill "$NATIVE_PID"
+start_wl_app
+wait_for_ready 30
+wait_for_toolbar before_crash
+kill -KILL "$APP_PID"
+wait_exit 10
+start_wl_app
+wait_for_ready 30
+wait_for_toolbar before_disable
 as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.gnome.Shell.Extensions.DisableExtension "$UUID" >/dev/null || fail "the extension did not go off"
+as_user busctl --user call org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark Quit ||
+    fail "the bus call failed"
+wait_exit 15
+
+# Without the extension the program says once how to turn it on, and runs.
 start_wl_app
 wait_for_ready 30
 wait_for_line "$WORK/app/stdout" "$UUID_NOTICE" 10
@@ -432,4 +475,5 @@ as_user busctl --user call org.vellimark.Vellimark /org/vellimark/Vellimark org.
 wait_exit 15
 [ "$(grep -c "$UUID_NOTICE" "$WORK/app/stdout")" = 1 ] || fail "the notice came more than once"
 grep -q "Wayland-Desktop" "$WORK/app/stdout" && fail "the Wayland notice came beside the GNOME one"
+expect_clean_shell_log
 echo "gnome: passed"

@@ -25,10 +25,34 @@ node --check "$WORK/extension.mjs" || fail "the module extension does not parse"
 grep -q '^export default class' "$MODULE/extension.js" || fail "the module extension exports no class"
 ! grep -q 'imports\.' "$MODULE/extension.js" || fail "the module extension uses the legacy imports"
 
+# The module imports only what every shell from 45 to 50 offers; an
+# installed shell of that form also resolves them: its libraries through gjs
+# with mutter's, its own modules in its resources.
+MODULE_IMPORTS="gi://Clutter gi://GLib gi://GObject gi://Gio gi://Meta gi://Shell
+resource:///org/gnome/shell/extensions/extension.js resource:///org/gnome/shell/ui/main.js"
+imports=$(sed -n "s/^import .* from '\([^']*\)';$/\1/p" "$MODULE/extension.js" | sort -u)
+unknown=$(comm -23 <(echo "$imports") <(tr ' ' '\n' <<<"$MODULE_IMPORTS" | sort -u))
+[ -z "$unknown" ] || fail "the module extension imports what not every shell from 45 offers: $unknown"
+shell_major=$(gnome-shell --version 2>/dev/null | sed -n 's/^GNOME Shell \([0-9]*\)\..*/\1/p')
+if [ "${shell_major:-0}" -ge 45 ]; then
+    typelibs=$(ls -d /usr/lib/*/mutter-* | head -n 1):/usr/lib/gnome-shell
+    for library in $(sed -n 's|^gi://||p' <<<"$imports"); do
+        echo "import Library from 'gi://$library';" >"$WORK/import.js"
+        GI_TYPELIB_PATH=$typelibs gjs -m "$WORK/import.js" 2>/dev/null ||
+            fail "GNOME Shell $shell_major has no $library library"
+    done
+    shell_resources=$(for library in /usr/lib/gnome-shell/libshell-*.so /usr/lib/*/gnome-shell/libshell-*.so; do
+        [ ! -f "$library" ] || gresource list "$library"
+    done)
+    for module in $(sed -n 's|^resource://||p' <<<"$imports"); do
+        grep -qx "$module" <<<"$shell_resources" || fail "GNOME Shell $shell_major has no $module"
+    done
+fi
+
 metadata()
 {
     python3 -c 'import json, sys; m = json.load(open(sys.argv[1])); print(m["uuid"], " ".join(m["shell-version"]))' "$1/metadata.json"
 }
 [ "$(metadata "$LEGACY")" = "vellimark@vellimark.org 43 44" ] || fail "legacy metadata: $(metadata "$LEGACY")"
-[ "$(metadata "$MODULE")" = "vellimark@vellimark.org 45 46 47" ] || fail "module metadata: $(metadata "$MODULE")"
+[ "$(metadata "$MODULE")" = "vellimark@vellimark.org 45 46 47 48 49 50" ] || fail "module metadata: $(metadata "$MODULE")"
 echo "gnome_extension_syntax: passed"

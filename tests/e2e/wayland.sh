@@ -149,6 +149,16 @@ start_nested_x()
     xhost "+si:localuser:$WL_USER" >/dev/null
 }
 
+# sway_at_least MAJOR MINOR: the installed sway is of that version or later.
+sway_at_least()
+{
+    local version
+    version=$(sway --version | sed -n 's/^sway version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
+    [ -n "$version" ] || return 1
+    set -- "$1" "$2" $version
+    (($3 > $1 || ($3 == $1 && $4 >= $2)))
+}
+
 _sway_socket() { ls "$WORK/run"/sway-ipc.*.sock 2>/dev/null | head -n 1 | grep .; }
 
 # start_sway OUTPUTS [ROOM]: sway with OUTPUTS outputs of 1920x1080 side by side,
@@ -170,12 +180,20 @@ start_sway()
     } >"$config"
     chmod 644 "$config"
     user_env --compositor
-    "${USER_ENV[@]}" WLR_BACKENDS=x11 WLR_X11_OUTPUTS="$1" WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    # sway 1.10 offers the outputs made at its start to clients last one
+    # first, and a client takes the first it is offered as its primary
+    # screen: there the others are added one by one, so that X11-1 comes first.
+    local at_start=$1
+    sway_at_least 1 10 && at_start=1
+    "${USER_ENV[@]}" WLR_BACKENDS=x11 WLR_X11_OUTPUTS="$at_start" WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         DISPLAY="$DISPLAY" sway -c "$config" >"$WORK/sway.log" 2>&1 &
     PIDS+=($!)
     wait_for_file "$WORK/run/wayland-1" 10 "sway did not start: $(tail -n 5 "$WORK/sway.log")"
     wait_until 5 _sway_socket >/dev/null || fail "sway offers no IPC socket"
     export SWAYSOCK=$(_sway_socket)
+    for ((i = at_start + 1; i <= $1; i++)); do
+        as_user swaymsg -q create_output || fail "sway made no output X11-$i"
+    done
     place_output_windows "$1"
     # Where sway's XWayland listens, as its children see it.
     as_user swaymsg -q exec "echo \$DISPLAY >$WORK/run/xdisplay"
@@ -206,7 +224,11 @@ find_xwayland()
 }
 
 # start_kwin OUTPUTS: KWin with OUTPUTS outputs of 1920x1080 side by side,
-# XWayland on, and a session bus of its own.
+# XWayland on, and a session bus of its own. Without a GPU KWin composites
+# with QPainter (KWIN_COMPOSE=Q) into its output windows on the Xvfb, so a
+# screenshot of the Xvfb holds its pixels, on KWin 5.27 and 6.3 alike; its
+# own screenshot interface would need OpenGL. The session sets neither
+# KDE_FULL_SESSION nor KDE_SESSION_VERSION: KWin 6.3 dies at start with both.
 start_kwin()
 {
     start_nested_x "$1"
