@@ -397,13 +397,20 @@ check_clickthrough()
     expect_native_presses 2 "drawing mode again"
 }
 
-# expect_clean_shell_log: the shell has logged no error of a script and no
-# critical of GLib since it started.
+# expect_clean_shell_log: the shell has logged no error of a script since it
+# started, and no critical of GLib since the test's own windows were up
+# (SHELL_LOG_START; mutter asserts once as the other program's window maps).
+# The session bus starts no services, so the shell's own calls of services
+# fail (its calendar server among them): those are left out.
 expect_clean_shell_log()
 {
     local errors
-    errors=$(grep -E 'JS ERROR|JS WARNING|TypeError|ReferenceError|CRITICAL|already disposed|[Nn]o handler with id' \
-        "$WORK/gnome-shell.log" || true)
+    errors=$({
+        grep -E 'JS ERROR|JS WARNING|TypeError|ReferenceError' "$WORK/gnome-shell.log" |
+            grep -v 'was not provided by any .service files'
+        tail -n +"$SHELL_LOG_START" "$WORK/gnome-shell.log" |
+            grep -E 'CRITICAL|already disposed|[Nn]o handler with id'
+    } || true)
     [ -z "$errors" ] || fail "the shell logged errors:
 $errors"
 }
@@ -425,6 +432,7 @@ start_gnome_shell true
 wait_until 10 _extension_on || fail "the shell did not turn the extension on: state '$(extension_state)'"
 start_other_window
 start_native_window
+SHELL_LOG_START=$(($(wc -l <"$WORK/gnome-shell.log") + 1))
 install -m 755 "$E2E_DIR/gnomeimpostor.py" "$WORK/bin/"
 # The first keys may go before the window has the keyboard.
 _key_reached_native_window() { key u && sleep 0.2 && [ -n "$(native_keys_since 0)" ]; }
