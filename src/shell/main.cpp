@@ -11,6 +11,7 @@
 #include "platform/platformchoice.h"
 #include "platform/waylandprobe.h"
 #include "shell/actionwiring.h"
+#include "shell/commandline.h"
 #include "shell/compositornotice.h"
 #include "shell/overlay.h"
 #include "shell/quitsignals.h"
@@ -45,6 +46,8 @@ struct ApplicationArguments
 int main(int argc, char **argv)
 {
     const std::vector<std::string> arguments(argv, argv + argc);
+    if (const std::optional<int> answered = answer_own_options(arguments, std::cout))
+        return *answered;
     PlatformChoice platform = choose_platform(arguments, DisplayProbe::system());
     if (platform.platform == Platform::None) {
         std::cout << NO_DISPLAY_NOTICE << std::endl;
