@@ -36,6 +36,8 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
                    Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The toolkit shows tooltips only over the active window otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_TranslucentBackground);
     _watch_screens();
     _followed = screens();
