@@ -4,6 +4,7 @@
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
 #include "controls/toolbarsizes.h"
+#include "controls/toolcursor.h"
 #include "picture/picturetaker.h"
 #include "platform/monitormoves.h"
 #include "shell/actionwiring.h"
@@ -48,6 +49,9 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     toolbar = new Toolbar(canvas, this, this, actions, settings_path);
     toolbar->installEventFilter(this);
     position_toolbar();
+    connect(toolbar, &Toolbar::current_changed, this, &Overlay::_show_tool_cursor);
+    connect(this, &Overlay::mode_changed, this, &Overlay::_show_tool_cursor);
+    _show_tool_cursor();
     if (auto read_screen = desktop->screen_reader())
         pictures = new PictureTaker([read_screen] { return PictureTaker::Capture(read_screen); },
                                     PictureTaker::Source::Screen, std::cout, this);
@@ -188,6 +192,12 @@ void Overlay::_follow_compositor(bool running)
     canvas->update();
     _apply_visible_region();
     _apply_pointer_capture();
+}
+
+void Overlay::_show_tool_cursor()
+{
+    const Tool tool = tool_from_name(canvas->current_tool).value_or(Tool::Freehand);
+    canvas->setCursor(tool_cursor(tool, click_through));
 }
 
 void Overlay::_apply_visible_region()

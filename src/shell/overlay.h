@@ -102,6 +102,8 @@ private:
     void _apply_visible_region();
     void _apply_pointer_capture();
     QRegion _toolbar_region() const;
+    // The pointer over the canvas shows the tool in hand, or the mode.
+    void _show_tool_cursor();
 
     // The rectangle (desktop coordinates) lies wholly on one screen.
     static bool _wholly_on_one_screen(const QRect &area, const QVector<QRect> &screens);
