@@ -91,6 +91,8 @@ private slots:
     void setup_sizes_follow_the_zoom();
     void setup_title_flags_and_placement();
     void contact_card_cells();
+    void spin_boxes_show_their_arrows_data();
+    void spin_boxes_show_their_arrows();
     void hotkey_acts_while_setup_is_open();
 };
 
@@ -382,6 +384,48 @@ void TestSetupDialog::hotkey_acts_while_setup_is_open()
     // Accepting applies the field as it stands, replacing the hotkey's step.
     QCOMPARE(f.canvas().current_width, 4);
     QCOMPARE(f.stored("width").toInt(), 4);
+}
+
+void TestSetupDialog::spin_boxes_show_their_arrows_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("at 100 %") << QByteArray();
+    QTest::newRow("at 150 %") << QByteArray("ui_zoom=150\n");
+}
+
+// Light pixels in both step buttons at the field's right end, where no digit is.
+void TestSetupDialog::spin_boxes_show_their_arrows()
+{
+    QFETCH(QByteArray, file);
+    Fixture f;
+    if (!file.isEmpty())
+        f.store(file);
+    Toolbar &toolbar = f.start();
+    QStringList missing;
+    when_open([&](QDialog *dialog) {
+        const QImage shown = dialog->grab().toImage();
+        const QList<QSpinBox *> boxes = dialog->findChildren<QSpinBox *>();
+        QCOMPARE(boxes.size(), 4);
+        for (QSpinBox *box : boxes) {
+            const QImage image = shown.copy(QRect(box->mapTo(dialog, QPoint()), box->size()));
+            int up = 0;
+            int down = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = image.width() * 9 / 10; x < image.width(); ++x) {
+                    if (image.pixelColor(x, y).lightness() > 170)
+                        ++(y < image.height() / 2 ? up : down);
+                }
+            }
+            if (up < 4 || down < 4)
+                missing << QStringLiteral("%1 (%2 up, %3 down)")
+                               .arg(box->objectName())
+                               .arg(up)
+                               .arg(down);
+        }
+        dialog->reject();
+    });
+    toolbar.setup_btn->click();
+    QVERIFY2(missing.isEmpty(), qPrintable("no arrows: " + missing.join(", ")));
 }
 
 QTEST_MAIN(TestSetupDialog)
