@@ -21,6 +21,7 @@ ProgramState::Values values_of(const Overlay &overlay)
     values.click_through = overlay.click_through;
     values.visible = overlay.isVisible();
     values.fade = canvas.fade_enabled;
+    values.board = canvas.board;
     return values;
 }
 

@@ -267,6 +267,7 @@ void Overlay::toggle_board(Board board)
     _apply_visible_region();
     if (shown != Board::None && !isVisible())
         show();
+    emit mode_changed();
 }
 
 void Overlay::resizeEvent(QResizeEvent *event)

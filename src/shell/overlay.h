@@ -74,7 +74,8 @@ public slots:
     bool shows_only_ink() const { return _shaped; }
 
 signals:
-    // Click-through mode went on or off, or the window was shown or hidden.
+    // Click-through mode went on or off, the window was shown or hidden, or
+    // a board came or went.
     void mode_changed();
     // The native window, the mode, and the area that takes the pointer in
     // click-through mode (the toolbar, window coordinates), after a change.
