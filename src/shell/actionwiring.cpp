@@ -79,6 +79,7 @@ void connect_actions(Actions &actions, Overlay &overlay)
     QObject::connect(&actions, &Actions::copy_picture, pictures, &PictureTaker::copy);
     QObject::connect(pictures, &PictureTaker::saved, &actions, &Actions::picture_saved);
     QObject::connect(pictures, &PictureTaker::not_saved, &actions, &Actions::picture_not_saved);
+    QObject::connect(pictures, &PictureTaker::copied, &actions, &Actions::picture_copied);
     QObject::connect(&actions, &Actions::describe_overlay, &overlay, &Overlay::report_input);
     QObject::connect(&overlay, &Overlay::input_changed, &actions, &Actions::overlay_input_changed);
     report_state(actions, overlay);

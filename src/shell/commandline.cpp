@@ -16,12 +16,11 @@
 
 namespace {
 
-const char *const CONTEXT = "CommandLine";
-
-QString tr(const char *text)
+// The context of the usage's texts for their translations.
+struct CommandLine
 {
-    return QCoreApplication::translate(CONTEXT, text);
-}
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
 
 struct HotkeyLine
 {
@@ -60,10 +59,10 @@ QStringList hotkey_lines()
     const QString first_color = _shortcut_label(QString::fromLatin1(COLOR_SHORTCUT_COMBOS.front()));
     const QString last_color = _shortcut_label(QString::fromLatin1(COLOR_SHORTCUT_COMBOS.back()));
     lines << hotkey_line(QStringLiteral("%1 … %2").arg(first_color, last_color.section('+', -1)),
-                         tr("Farbe 1 bis 5"));
+                         CommandLine::tr("Farbe 1 bis 5"));
     for (const HotkeyLine &hotkey : OTHER_HOTKEYS)
         lines << hotkey_line(_shortcut_label(QString::fromLatin1(hotkey.combination)),
-                             tr(hotkey.label));
+                             CommandLine::tr(hotkey.label));
     return lines;
 }
 
@@ -82,16 +81,20 @@ std::string usage_text(const std::string &settings_path)
     QStringList lines;
     lines << QStringLiteral("%1 %2").arg(QString::fromLatin1(APP_NAME),
                                          QString::fromLatin1(APP_VERSION))
-          << tr("Zeichnet Anmerkungen über den ganzen Bildschirm: Formen, die stehen bleiben, "
-                "verblassen und verschwinden.")
-          << QString() << tr("Aufruf: vellimark [Optionen des Qt-Toolkits]") << QString()
-          << tr("Mit gedrückter Maustaste zeichnen; ein Rechtsklick auf ein Werkzeug zeigt alle "
-                "Werkzeuge.")
-          << QString() << tr("Tastenkürzel:") << hotkey_lines() << QString()
-          << tr("Einstellungen: %1")
+          << CommandLine::tr(
+                 "Zeichnet Anmerkungen über den ganzen Bildschirm: Formen, die stehen bleiben, "
+                 "verblassen und verschwinden.")
+          << QString() << CommandLine::tr("Aufruf: vellimark [Optionen des Qt-Toolkits]")
+          << QString()
+          << CommandLine::tr(
+                 "Mit gedrückter Maustaste zeichnen; ein Rechtsklick auf ein Werkzeug zeigt alle "
+                 "Werkzeuge.")
+          << QString() << CommandLine::tr("Tastenkürzel:") << hotkey_lines() << QString()
+          << CommandLine::tr("Einstellungen: %1")
                  .arg(QDir::toNativeSeparators(QString::fromStdString(settings_path)))
-          << tr("D-Bus: %1").arg(QString::fromLatin1(BUS_NAME)) << QString()
-          << tr("  --help     diese Übersicht") << tr("  --version  die Version");
+          << CommandLine::tr("D-Bus: %1").arg(QString::fromLatin1(BUS_NAME)) << QString()
+          << CommandLine::tr("  --help     diese Übersicht")
+          << CommandLine::tr("  --version  die Version");
     return lines.join('\n').toStdString() + '\n';
 }
 

@@ -8,6 +8,7 @@
 #include "ipc/gnomeextensioncheck.h"
 #include "ipc/instanceclaim.h"
 #include "ipc/sessionbus.h"
+#include "picture/picturenotifier.h"
 #include "platform/platformchoice.h"
 #include "platform/waylandprobe.h"
 #include "shell/actionwiring.h"
@@ -104,6 +105,7 @@ int main(int argc, char **argv)
     compositor_notice.start();
     instance->serve(actions);
     TrayIcon tray(actions, *overlay.desktop);
+    const PictureNotifier picture_notifier(actions, QDBusConnection::sessionBus());
     // Scripts that drive the program wait for this line: hotkeys and bus actions are in place.
     std::cerr << "Vellimark: bereit" << std::endl;
     return QApplication::exec();
