@@ -2,6 +2,7 @@
 
 #include "common/appinfo.h"
 #include "common/tools.h"
+#include "config/printable.h"
 #include "config/settingslocation.h"
 #include "controls/toolbar.h"
 #include "hotkeys/shortcuts.h"
@@ -74,9 +75,8 @@ bool is_one_of(const std::vector<std::string> &arguments, std::initializer_list<
                        });
 }
 
-} // namespace
-
-std::string usage_text(const std::string &settings_path)
+// The usage of `--help`, with the settings file at `settings_path`.
+std::string usage_text(const QString &settings_path)
 {
     QStringList lines;
     lines << QStringLiteral("%1 %2").arg(QString::fromLatin1(APP_NAME),
@@ -91,12 +91,14 @@ std::string usage_text(const std::string &settings_path)
                  "Werkzeuge.")
           << QString() << CommandLine::tr("Tastenkürzel:") << hotkey_lines() << QString()
           << CommandLine::tr("Einstellungen: %1")
-                 .arg(QDir::toNativeSeparators(QString::fromStdString(settings_path)))
+                 .arg(printable(QDir::toNativeSeparators(settings_path)))
           << CommandLine::tr("D-Bus: %1").arg(QString::fromLatin1(BUS_NAME)) << QString()
           << CommandLine::tr("  --help     diese Übersicht")
           << CommandLine::tr("  --version  die Version");
     return lines.join('\n').toStdString() + '\n';
 }
+
+} // namespace
 
 std::optional<int> answer_own_options(const std::vector<std::string> &arguments, std::ostream &out)
 {
@@ -111,7 +113,7 @@ std::optional<int> answer_own_options(const std::vector<std::string> &arguments,
         char *program[] = {const_cast<char *>(arguments.empty() ? APP_NAME : arguments[0].c_str()),
                            nullptr};
         const QCoreApplication application(count, program);
-        out << usage_text(settings_location().path.toStdString()) << std::flush;
+        out << usage_text(settings_location().path) << std::flush;
         return 0;
     }
     return std::nullopt;

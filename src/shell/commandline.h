@@ -13,6 +13,3 @@
 // program's name first), after printing the answer on `out`; nothing when
 // neither is there.
 std::optional<int> answer_own_options(const std::vector<std::string> &arguments, std::ostream &out);
-
-// The usage text of `--help`, with the settings file at `settings_path`.
-std::string usage_text(const std::string &settings_path);
