@@ -46,14 +46,14 @@ choose()
     xdotool key "$@"
 }
 
-# left_click: a left click on the icon, a quarter across, outside the
-# double-click time of the last.
+# left_click: a left click on the icon, a quarter and three quarters across
+# by turns, as choose does, so that two clicks make no double click.
 left_click()
 {
     local X Y WIDTH HEIGHT WINDOW SCREEN
     eval "$(xdotool getwindowgeometry --shell "$ICON")"
-    sleep 0.6
-    xdotool mousemove $((X + WIDTH / 4)) $((Y + HEIGHT / 2)) click 1
+    LEFT_CLICKS=$((${LEFT_CLICKS:-0} + 1))
+    xdotool mousemove $((X + WIDTH * (1 + LEFT_CLICKS % 2 * 2) / 4)) $((Y + HEIGHT / 2)) click 1
 }
 
 start_x 1280 800
