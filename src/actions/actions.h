@@ -52,8 +52,10 @@ signals:
     void save_picture(quint64 request);
     void picture_saved(quint64 request, const QString &path);
     void picture_not_saved(quint64 request, const QString &reason);
-    // Puts what the screen shows on the clipboard as a PNG picture.
+    // Puts what the screen shows on the clipboard as a PNG picture; the
+    // picture is there when picture_copied comes.
     void copy_picture();
+    void picture_copied();
 
     // What the overlay tells the desktop's shell about itself: its native
     // window and whether it is in click-through mode, where only the region

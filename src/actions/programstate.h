@@ -1,5 +1,7 @@
 #pragma once
 
+#include "annotation/board.h"
+
 #include <QObject>
 #include <QString>
 
@@ -21,6 +23,7 @@ public:
         bool click_through = false;
         bool visible = false;
         bool fade = false;
+        Board board = Board::None;
 
         bool operator==(const Values &other) const;
         bool operator!=(const Values &other) const { return !(*this == other); }

@@ -7,6 +7,7 @@
 #include "controls/flowlayout.h"
 #include "controls/palettebutton.h"
 #include "controls/setupdialog.h"
+#include "controls/stalehover.h"
 #include "controls/toggleswitch.h"
 #include "controls/toolbarsizes.h"
 #include "hotkeys/shortcuts.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -190,6 +192,9 @@ void Toolbar::_build_tool_menu()
         for (QAction *action : tool_menu->actions())
             action->setChecked(action->data().toString() == canvas->current_tool);
     });
+    // Once the menu has given the pointer back.
+    connect(tool_menu, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, [this] { forget_stale_hover(this); }); });
 }
 
 // Below the toolbar, from the button's left edge: some compositors draw a

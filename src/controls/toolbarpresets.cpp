@@ -17,7 +17,6 @@ void Toolbar::_build_presets(const QString &stored_color)
 {
     color_group = new QButtonGroup(this);
     color_group->setExclusive(true);
-    bool matched = false;
     for (int slot = 0; slot < colors.size(); ++slot) {
         auto *button = new PaletteButton(_shortcut_letter(slot), colors[slot]);
         button->setCheckable(true);
@@ -30,13 +29,10 @@ void Toolbar::_build_presets(const QString &stored_color)
         flow->addWidget(button, 0, Qt::AlignVCenter);
         color_group->addButton(button);
         _preset_buttons.append(button);
-        if (colors[slot].compare(stored_color, Qt::CaseInsensitive) == 0) {
-            button->setChecked(true);
-            matched = true;
-        }
+        // A colour of none of the presets, or one that cannot be read,
+        // leaves every preset unchosen.
+        button->setChecked(colors[slot].compare(stored_color, Qt::CaseInsensitive) == 0);
     }
-    if (!matched && !_preset_buttons.isEmpty())
-        _preset_buttons.first()->setChecked(true);
 }
 
 QString Toolbar::_shortcut_letter(int slot)

@@ -25,7 +25,17 @@ const QString TOOLBAR_QSS = QStringLiteral(
     "QPushButton:checked { background: #4f8cff; color: white; }\n"
     "QLabel { color: #cfcfcf; font-size: 12px; }\n"
     "QSpinBox { background: rgba(255,255,255,0.1); border: 1px solid rgba(255,255,255,0.2); "
-    "border-radius: 6px; color: white; font-size: 12px; padding: 2px; }");
+    "border-radius: 6px; color: white; font-size: 12px; padding: 2px; }\n"
+    // A spin box with a border of the sheet's draws its step buttons from the
+    // sheet alone, and shows no arrows without these rules.
+    "QSpinBox::up-button, QSpinBox::down-button { width: 18px; border: none; "
+    "border-left: 1px solid rgba(255,255,255,0.2); }\n"
+    "QSpinBox::up-button:hover, QSpinBox::down-button:hover { background: "
+    "rgba(255,255,255,0.12); }\n"
+    "QSpinBox::up-arrow { image: url(:/controls/arrows/up.svg); width: 8px; height: 5px; }\n"
+    "QSpinBox::up-arrow:off { image: url(:/controls/arrows/up-off.svg); }\n"
+    "QSpinBox::down-arrow { image: url(:/controls/arrows/down.svg); width: 8px; height: 5px; }\n"
+    "QSpinBox::down-arrow:off { image: url(:/controls/arrows/down-off.svg); }");
 
 const QString DRAWING_MODE_BORDER = QStringLiteral("4px solid #ff3b30");
 const QString CLICK_THROUGH_BORDER = QStringLiteral("1px solid rgba(255, 255, 255, 40)");
@@ -38,6 +48,17 @@ constexpr SettingRow ZOOM = setting_row(Setting::UiZoom);
 
 } // namespace
 
+// The spin boxes' arrows are images among the library's resources, which a
+// static library registers only when asked (outside any namespace).
+static void register_arrow_images()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(arrows);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 QString Toolbar::_scaled_style(const QString &sheet) const
 {
     return scaled_style(sheet, ui_scale);
@@ -45,6 +66,7 @@ QString Toolbar::_scaled_style(const QString &sheet) const
 
 void Toolbar::set_mode_border(bool drawing_mode)
 {
+    register_arrow_images();
     const QString border = drawing_mode ? DRAWING_MODE_BORDER : CLICK_THROUGH_BORDER;
     setStyleSheet(_scaled_style(TOOLBAR_QSS + QStringLiteral("\nQWidget#toolbar { border: ") +
                                 border + QStringLiteral("; }")));

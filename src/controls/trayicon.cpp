@@ -1,6 +1,7 @@
 // The program's icon in the desktop's tray.
 #include "controls/trayicon.h"
 
+#include "actions/actions.h"
 #include "common/appinfo.h"
 #include "controls/appicon.h"
 #include "platform/desktopintegration.h"
@@ -42,6 +43,7 @@ QIcon application_icon()
 TrayIcon::TrayIcon(Actions &actions, DesktopIntegration &desktop, QObject *parent)
     : QObject(parent)
     , menu(actions)
+    , _actions(actions)
 {
     _watch_for_watcher();
     // The desktop integration outlives the icon.
@@ -92,5 +94,10 @@ void TrayIcon::_show()
     _icon = std::make_unique<QSystemTrayIcon>(application_icon());
     _icon->setToolTip(QString::fromLatin1(APP_NAME));
     _icon->setContextMenu(&menu);
+    connect(_icon.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    emit _actions.toggle_visibility();
+            });
     _icon->show();
 }

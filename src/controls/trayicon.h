@@ -21,7 +21,8 @@ class QSystemTrayIcon;
 // the first icon is made, and then keeps to what it found: so the icon is
 // made only when a tray is there. From then on the toolkit follows that tray
 // itself (it registers the icon again with a watcher that restarts, and docks
-// it again into a tray that restarts).
+// it again into a tray that restarts). A left click on the icon hides or
+// shows the overlay.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -41,5 +42,6 @@ private:
     void _watch_for_watcher();
     void _show();
 
+    Actions &_actions;
     std::unique_ptr<QSystemTrayIcon> _icon;
 };

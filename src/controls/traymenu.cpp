@@ -9,37 +9,38 @@
 
 namespace {
 
-enum class Tick
-{
-    None,
-    ClickThrough,
-    Fading
-};
+using Values = ProgramState::Values;
 
 struct TrayEntry
 {
     const char *label; // none for a separator
     void (*trigger)(Actions &);
-    Tick tick;
+    // Whether the entry shows a tick now; none for an entry without one.
+    bool (*ticked)(const Values &);
 };
 
 // After the tools, in the menu's order.
 const TrayEntry TRAY_ENTRIES[] = {
-    {nullptr, nullptr, Tick::None},
-    {"Rückgängig", [](Actions &a) { emit a.undo(); }, Tick::None},
-    {"Wiederherstellen", [](Actions &a) { emit a.redo(); }, Tick::None},
-    {nullptr, nullptr, Tick::None},
-    {"Ein-/Ausblenden", [](Actions &a) { emit a.toggle_visibility(); }, Tick::None},
-    {"Klick-durch-Modus", [](Actions &a) { emit a.toggle_click_through(); }, Tick::ClickThrough},
-    {"Automatisch ausblenden", [](Actions &a) { emit a.toggle_fade(); }, Tick::Fading},
-    {"Whiteboard", [](Actions &a) { emit a.toggle_whiteboard(); }, Tick::None},
-    {"Tafel", [](Actions &a) { emit a.toggle_blackboard(); }, Tick::None},
-    {nullptr, nullptr, Tick::None},
-    {"Bild speichern", [](Actions &a) { emit a.save_picture(0); }, Tick::None},
-    {"Bild kopieren", [](Actions &a) { emit a.copy_picture(); }, Tick::None},
-    {nullptr, nullptr, Tick::None},
-    {"Setup: Größe und Darstellung", [](Actions &a) { emit a.show_setup(); }, Tick::None},
-    {"Beenden", [](Actions &a) { emit a.quit_app(); }, Tick::None},
+    {nullptr, nullptr, nullptr},
+    {"Rückgängig", [](Actions &a) { emit a.undo(); }, nullptr},
+    {"Wiederherstellen", [](Actions &a) { emit a.redo(); }, nullptr},
+    {nullptr, nullptr, nullptr},
+    {"Ein-/Ausblenden", [](Actions &a) { emit a.toggle_visibility(); },
+     [](const Values &now) { return now.visible; }},
+    {"Klick-durch-Modus", [](Actions &a) { emit a.toggle_click_through(); },
+     [](const Values &now) { return now.click_through; }},
+    {"Automatisch ausblenden", [](Actions &a) { emit a.toggle_fade(); },
+     [](const Values &now) { return now.fade; }},
+    {"Whiteboard", [](Actions &a) { emit a.toggle_whiteboard(); },
+     [](const Values &now) { return now.board == Board::White; }},
+    {"Tafel", [](Actions &a) { emit a.toggle_blackboard(); },
+     [](const Values &now) { return now.board == Board::Black; }},
+    {nullptr, nullptr, nullptr},
+    {"Bild speichern", [](Actions &a) { emit a.save_picture(0); }, nullptr},
+    {"Bild kopieren", [](Actions &a) { emit a.copy_picture(); }, nullptr},
+    {nullptr, nullptr, nullptr},
+    {"Setup: Größe und Darstellung", [](Actions &a) { emit a.show_setup(); }, nullptr},
+    {"Beenden", [](Actions &a) { emit a.quit_app(); }, nullptr},
 };
 
 } // namespace
@@ -87,10 +88,10 @@ void TrayMenu::_add_entries()
         QAction *action = addAction(QString::fromUtf8(entry.label));
         const auto trigger = entry.trigger;
         connect(action, &QAction::triggered, &_actions, [this, trigger] { trigger(_actions); });
-        if (entry.tick == Tick::None)
+        if (!entry.ticked)
             continue;
         action->setCheckable(true);
-        (entry.tick == Tick::ClickThrough ? _click_through : _fading) = action;
+        _ticks.append({action, entry.ticked});
     }
 }
 
@@ -99,6 +100,6 @@ void TrayMenu::_show_state()
     const ProgramState::Values &now = _actions.state.now();
     for (QAction *tool : _tools->actions())
         tool->setChecked(tool->data().toString() == now.tool);
-    _click_through->setChecked(now.click_through);
-    _fading->setChecked(now.fade);
+    for (const auto &[action, ticked] : _ticks)
+        action->setChecked(ticked(now));
 }

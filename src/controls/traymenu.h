@@ -2,7 +2,11 @@
 
 // The tray icon's menu.
 
+#include "actions/programstate.h"
+
 #include <QMenu>
+#include <QPair>
+#include <QVector>
 
 class Actions;
 class QActionGroup;
@@ -26,6 +30,6 @@ private:
 
     Actions &_actions;
     QActionGroup *_tools = nullptr;
-    QAction *_click_through = nullptr;
-    QAction *_fading = nullptr;
+    // The entries with a tick, by what they show.
+    QVector<QPair<QAction *, bool (*)(const ProgramState::Values &)>> _ticks;
 };

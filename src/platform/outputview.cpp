@@ -16,6 +16,16 @@ OutputView::OutputView(Canvas *canvas_, const QPoint &offset_)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     setAttribute(Qt::WA_TranslucentBackground);
+    setCursor(canvas->cursor());
+    canvas->installEventFilter(this);
+}
+
+// The pointer shows on every output as it does over the canvas.
+bool OutputView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == canvas && event->type() == QEvent::CursorChange)
+        setCursor(canvas->cursor());
+    return QWidget::eventFilter(watched, event);
 }
 
 void OutputView::show_canvas_change(const QRegion &region)

@@ -21,6 +21,7 @@ ProgramState::Values values_of(const Overlay &overlay)
     values.click_through = overlay.click_through;
     values.visible = overlay.isVisible();
     values.fade = canvas.fade_enabled;
+    values.board = canvas.board;
     return values;
 }
 
@@ -78,6 +79,7 @@ void connect_actions(Actions &actions, Overlay &overlay)
     QObject::connect(&actions, &Actions::copy_picture, pictures, &PictureTaker::copy);
     QObject::connect(pictures, &PictureTaker::saved, &actions, &Actions::picture_saved);
     QObject::connect(pictures, &PictureTaker::not_saved, &actions, &Actions::picture_not_saved);
+    QObject::connect(pictures, &PictureTaker::copied, &actions, &Actions::picture_copied);
     QObject::connect(&actions, &Actions::describe_overlay, &overlay, &Overlay::report_input);
     QObject::connect(&overlay, &Overlay::input_changed, &actions, &Actions::overlay_input_changed);
     report_state(actions, overlay);

@@ -9,10 +9,12 @@
 #include "ipc/gnomeextensioncheck.h"
 #include "ipc/instanceclaim.h"
 #include "ipc/sessionbus.h"
+#include "picture/picturenotifier.h"
 #include "platform/platformchoice.h"
 #include "platform/platformstart.h"
 #include "platform/waylandprobe.h"
 #include "shell/actionwiring.h"
+#include "shell/commandline.h"
 #include "shell/compositornotice.h"
 #include "shell/overlay.h"
 #include "shell/quitsignals.h"
@@ -47,6 +49,8 @@ struct ApplicationArguments
 int main(int argc, char **argv)
 {
     const std::vector<std::string> arguments(argv, argv + argc);
+    if (const std::optional<int> answered = answer_own_options(arguments, std::cout))
+        return *answered;
     PlatformChoice platform = choose_platform(arguments, DisplayProbe::system());
     if (platform.platform == Platform::None) {
         NoticeWriter::standard_output().print(QString::fromUtf8(NO_DISPLAY_NOTICE));
@@ -105,6 +109,7 @@ int main(int argc, char **argv)
     compositor_notice.start();
     instance->serve(actions);
     TrayIcon tray(actions, *overlay.desktop);
+    const PictureNotifier picture_notifier(actions, QDBusConnection::sessionBus());
     // Scripts that drive the program wait for this line: hotkeys and bus actions are in place.
     std::cerr << "Vellimark: bereit" << std::endl;
     return QApplication::exec();

@@ -5,6 +5,7 @@
 #include "common/noticewriter.h"
 #include "controls/toolbar.h"
 #include "controls/toolbarsizes.h"
+#include "controls/toolcursor.h"
 #include "picture/picturetaker.h"
 #include "platform/monitormoves.h"
 #include "shell/actionwiring.h"
@@ -36,6 +37,8 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
                    Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The toolkit shows tooltips only over the active window otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_TranslucentBackground);
     _watch_screens();
     _followed = screens();
@@ -46,6 +49,9 @@ Overlay::Overlay(const QString &settings_path, Actions &actions, ScreenSource sc
     toolbar = new Toolbar(canvas, this, this, actions, settings_path);
     toolbar->installEventFilter(this);
     position_toolbar();
+    connect(toolbar, &Toolbar::current_changed, this, &Overlay::_show_tool_cursor);
+    connect(this, &Overlay::mode_changed, this, &Overlay::_show_tool_cursor);
+    _show_tool_cursor();
     if (auto read_screen = desktop->screen_reader())
         pictures =
             new PictureTaker([read_screen] { return PictureTaker::Capture(read_screen); },
@@ -189,6 +195,12 @@ void Overlay::_follow_compositor(bool running)
     _apply_pointer_capture();
 }
 
+void Overlay::_show_tool_cursor()
+{
+    const Tool tool = tool_from_name(canvas->current_tool).value_or(Tool::Freehand);
+    canvas->setCursor(tool_cursor(tool, click_through));
+}
+
 void Overlay::_apply_visible_region()
 {
     if (!testAttribute(Qt::WA_WState_Created))
@@ -256,6 +268,7 @@ void Overlay::toggle_board(Board board)
     _apply_visible_region();
     if (shown != Board::None && !isVisible())
         show();
+    emit mode_changed();
 }
 
 void Overlay::resizeEvent(QResizeEvent *event)

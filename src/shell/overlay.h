@@ -70,7 +70,8 @@ public slots:
     void follow_screens();
 
 signals:
-    // Click-through mode went on or off, or the window was shown or hidden.
+    // Click-through mode went on or off, the window was shown or hidden, or
+    // a board came or went.
     void mode_changed();
     // The native window, the mode, and the area that takes the pointer in
     // click-through mode (the toolbar, window coordinates), after a change.
@@ -98,6 +99,8 @@ private:
     void _apply_visible_region();
     void _apply_pointer_capture();
     QRegion _toolbar_region() const;
+    // The pointer over the canvas shows the tool in hand, or the mode.
+    void _show_tool_cursor();
 
     // The rectangle (desktop coordinates) lies wholly on one screen.
     static bool _wholly_on_one_screen(const QRect &area, const QVector<QRect> &screens);

@@ -93,6 +93,8 @@ private slots:
     void contact_card_cells();
     void changes_while_setup_is_open_data();
     void changes_while_setup_is_open();
+    void spin_boxes_show_their_arrows_data();
+    void spin_boxes_show_their_arrows();
 };
 
 void TestSetupDialog::setup_fields_start_from_current_values()
@@ -402,6 +404,48 @@ void TestSetupDialog::changes_while_setup_is_open()
     // The other fields, left alone, are written as they are.
     QCOMPARE(f.stored("radius").toInt(), 12);
     QCOMPARE(f.stored("ui_zoom").toInt(), 100);
+}
+
+void TestSetupDialog::spin_boxes_show_their_arrows_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("at 100 %") << QByteArray();
+    QTest::newRow("at 150 %") << QByteArray("ui_zoom=150\n");
+}
+
+// Light pixels in both step buttons at the field's right end, where no digit is.
+void TestSetupDialog::spin_boxes_show_their_arrows()
+{
+    QFETCH(QByteArray, file);
+    Fixture f;
+    if (!file.isEmpty())
+        f.store(file);
+    Toolbar &toolbar = f.start();
+    QStringList missing;
+    when_open([&](QDialog *dialog) {
+        const QImage shown = dialog->grab().toImage();
+        const QList<QSpinBox *> boxes = dialog->findChildren<QSpinBox *>();
+        QCOMPARE(boxes.size(), 4);
+        for (QSpinBox *box : boxes) {
+            const QImage image = shown.copy(QRect(box->mapTo(dialog, QPoint()), box->size()));
+            int up = 0;
+            int down = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = image.width() * 9 / 10; x < image.width(); ++x) {
+                    if (image.pixelColor(x, y).lightness() > 170)
+                        ++(y < image.height() / 2 ? up : down);
+                }
+            }
+            if (up < 4 || down < 4)
+                missing << QStringLiteral("%1 (%2 up, %3 down)")
+                               .arg(box->objectName())
+                               .arg(up)
+                               .arg(down);
+        }
+        dialog->reject();
+    });
+    toolbar.setup_btn->click();
+    QVERIFY2(missing.isEmpty(), qPrintable("no arrows: " + missing.join(", ")));
 }
 
 QTEST_MAIN(TestSetupDialog)

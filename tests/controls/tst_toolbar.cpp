@@ -78,8 +78,8 @@ void TestToolbar::restores_stored_state_data()
     QTest::newRow("stored choices") << QByteArray("tool=arrow\ncolor=#34c759\nfade_enabled=false\n"
                                                   "width=7\nfade=9\nradius=30\n")
                                     << "arrow" << 2 << QColor("#34c759") << false << 7 << 9.0 << 30;
-    QTest::newRow("colour in no slot checks preset 1 but draws the stored colour")
-        << QByteArray("color=#123456\n") << "rect" << 0 << QColor("#123456") << true << 4 << 5.0
+    QTest::newRow("colour in no slot checks no preset and draws the stored colour")
+        << QByteArray("color=#123456\n") << "rect" << -1 << QColor("#123456") << true << 4 << 5.0
         << 12;
     QTest::newRow("colour in two slots checks the later one")
         << QByteArray("palette=\"#111111,#222222,#111111,#333333,#444444\"\ncolor=#111111\n")

@@ -234,6 +234,7 @@ void TestToolbarPresets::colour_slot_names_the_current_preset_data()
     QTest::newRow("no file: preset 1") << QByteArray() << -1 << 1;
     QTest::newRow("stored colour of preset 3") << QByteArray("color=#34c759\n") << -1 << 3;
     QTest::newRow("colour of no preset") << custom << -1 << 0;
+    QTest::newRow("unreadable colour") << QByteArray("color=grün\n") << -1 << 0;
     QTest::newRow("colour of two presets: the checked one")
         << QByteArray("palette=\"#111111,#222222,#111111,#333333,#444444\"\ncolor=#111111\n") << -1
         << 3;
@@ -241,7 +242,8 @@ void TestToolbarPresets::colour_slot_names_the_current_preset_data()
     QTest::newRow("another preset edited to the colour") << custom << 3 << 4;
 }
 
-// The slot as the actions' state reports it; an edit gives the preset #123456.
+// The slot as the actions' state reports it, and the preset the toolbar shows
+// as chosen at the start; an edit gives the preset #123456.
 void TestToolbarPresets::colour_slot_names_the_current_preset()
 {
     QFETCH(QByteArray, file);
@@ -251,7 +253,9 @@ void TestToolbarPresets::colour_slot_names_the_current_preset()
     if (!file.isEmpty())
         f.store(file);
     Toolbar &toolbar = f.start();
-    if (edited >= 0) {
+    if (edited < 0) {
+        QCOMPARE(toolbar.color_group->checkedButton(), slot ? f.preset(slot - 1) : nullptr);
+    } else {
         FakePicker picker;
         picker.answer = QColor("#123456");
         picker.install(toolbar);

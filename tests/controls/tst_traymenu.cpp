@@ -132,6 +132,8 @@ void TestTrayMenu::ticks_show_the_state_when_opened()
     ProgramState::Values state;
     state.tool = QStringLiteral("circle");
     state.click_through = true;
+    state.visible = true;
+    state.board = Board::White;
     actions.state.update(state);
     const auto ticked = [&menu] {
         QStringList labels;
@@ -142,15 +144,18 @@ void TestTrayMenu::ticks_show_the_state_when_opened()
         return labels;
     };
     open(menu);
-    QCOMPARE(ticked(), (QStringList{"Kreis", "Klick-durch-Modus"}));
+    const QStringList first{"Kreis", "Ein-/Ausblenden", "Klick-durch-Modus", "Whiteboard"};
+    QCOMPARE(ticked(), first);
 
     state.tool = QStringLiteral("freehand");
     state.click_through = false;
     state.fade = true;
+    state.visible = false;
+    state.board = Board::Black;
     actions.state.update(state);
-    QCOMPARE(ticked(), (QStringList{"Kreis", "Klick-durch-Modus"})); // until it opens again
+    QCOMPARE(ticked(), first); // until it opens again
     open(menu);
-    QCOMPARE(ticked(), (QStringList{"Freihand", "Automatisch ausblenden"}));
+    QCOMPARE(ticked(), (QStringList{"Freihand", "Automatisch ausblenden", "Tafel"}));
 }
 
 void TestTrayMenu::wired_to_an_overlay()
@@ -164,6 +169,15 @@ void TestTrayMenu::wired_to_an_overlay()
     QVERIFY(entry(menu, "Pfeil")->isChecked());
     QVERIFY(entry(menu, "Klick-durch-Modus")->isChecked());
     QVERIFY(entry(menu, "Automatisch ausblenden")->isChecked());
+    QVERIFY(!entry(menu, "Ein-/Ausblenden")->isChecked());
+    emit f.actions.toggle_blackboard(); // also shows the hidden overlay
+    open(menu);
+    QVERIFY(entry(menu, "Ein-/Ausblenden")->isChecked());
+    QVERIFY(entry(menu, "Tafel")->isChecked());
+    QVERIFY(!entry(menu, "Whiteboard")->isChecked());
+    emit f.actions.toggle_blackboard();
+    open(menu);
+    QVERIFY(!entry(menu, "Tafel")->isChecked());
 
     entry(menu, "Kreis")->trigger();
     QTRY_COMPARE(f.stored("tool").toString(), QStringLiteral("circle"));

@@ -3,7 +3,9 @@
 # screen: saved into ~/Pictures/Vellimark of a home of the test's own (the
 # file, its size, the ink and the desktop in it, the line on standard
 # output), a save into a folder that cannot be made (the reason, and the
-# program goes on), and the copy on the clipboard.
+# program goes on), and the copy on the clipboard; each of them also in a
+# notification of the desktop's notification service, where the action of a
+# saved picture's opens its folder.
 source "$(dirname "$0")/lib.sh"
 
 OBJECT=(org.vellimark.Vellimark /org/vellimark/Vellimark org.vellimark.Vellimark)
@@ -14,6 +16,8 @@ BELOW='#3366cc'     # the window below the overlay
 BEHIND=51,102,204  # that window in click-through mode, where no backdrop lies over it
 PICTURES="$WORK/home/Pictures/Vellimark"
 
+# noticed LINE: the notification service got a notification as printed in this line.
+noticed() { grep -qxF -- "notice $1" "$WORK/notices"; }
 # stdout_has TEXT: a line of the program's standard output holds the text.
 stdout_has() { grep -qF -- "$1" "$WORK/app/stdout"; }
 # saved_files: the pictures saved so far.
@@ -54,9 +58,15 @@ display -geometry "${SCREEN_W}x${SCREEN_H}+0+0" -size "${SCREEN_W}x${SCREEN_H}" 
 PIDS+=($!)
 timeout 10 xdotool search --sync --onlyvisible --class display >/dev/null ||
     fail "the coloured window did not appear"
-mkdir -p "$WORK/home" "$WORK/app"
+"$E2E_TOOLS/notificationserver" >"$WORK/notices" 2>&1 &
+PIDS+=($!)
+wait_until 10 grep -qx ready "$WORK/notices" || fail "the notification service did not start"
+# The desktop's opener of files and folders, as the toolkit finds it on the PATH.
+mkdir -p "$WORK/home" "$WORK/app" "$WORK/bin"
+printf '#!/bin/sh\necho "$*" >>"%s"\n' "$WORK/opened" >"$WORK/bin/xdg-open"
+chmod +x "$WORK/bin/xdg-open"
 printf '[General]\nfade_enabled=false\n' >"$WORK/app/Vellimark_einstellungen.ini"
-start_app HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config"
+start_app HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" PATH="$WORK/bin:$PATH"
 wait_for_toolbar start
 
 # --- Boards: over the window below, under the ink; the other key switches,
@@ -81,6 +91,9 @@ SAVED=$(sed -n 's/^s "\(.*\)"$/\1/p' "$WORK/reply")
 [ -f "$SAVED" ] || fail "no file $SAVED"
 expect_picture "$SAVED" 600 500 "$BEHIND" 250 500 "$RED"
 stdout_has "Bild gespeichert: $SAVED" || fail "no line names $SAVED"
+wait_until 5 noticed "Bild gespeichert|$SAVED|default,Ordner öffnen,open-folder,Ordner öffnen" ||
+    fail "no notification of $SAVED: $(cat "$WORK/notices")"
+wait_until 5 grep -q "$PICTURES\$" "$WORK/opened" || fail "the action opened $(cat "$WORK/opened" 2>&1)"
 
 # --- Save by the hotkey with the whiteboard shown: another name, the board in it.
 xdotool key ctrl+alt+w
@@ -95,6 +108,8 @@ expect_picture "$SECOND" 600 500 "$WHITE" 250 500 "$RED"
 # --- Copy: the clipboard offers the same picture as image/png.
 xdotool key ctrl+alt+c
 wait_until 5 stdout_has "Bild in die Zwischenablage kopiert." || fail "no copy reported"
+wait_until 5 noticed "Bild kopiert|Das Bild liegt in der Zwischenablage.|" ||
+    fail "no notification of the copy: $(cat "$WORK/notices")"
 xclip -selection clipboard -t TARGETS -o >"$WORK/targets" || fail "the clipboard has no owner"
 grep -qx image/png "$WORK/targets" || fail "the clipboard offers $(paste -sd ' ' "$WORK/targets")"
 xclip -selection clipboard -t image/png -o >"$WORK/copied.png" || fail "no image/png on the clipboard"
@@ -114,6 +129,8 @@ grep -q "Bild konnte nicht in '$WORK/home/blocked/Bilder/Vellimark' gespeichert 
     fail "the error says: $(cat "$WORK/reply")"
 stdout_has "Hinweis: Bild konnte nicht in '$WORK/home/blocked/Bilder/Vellimark' gespeichert werden (ein Teil des Pfades ist eine Datei, kein Ordner)." ||
     fail "no notice of the failed save"
+wait_until 5 noticed "Bild nicht gespeichert|Bild konnte nicht in '$WORK/home/blocked/Bilder/Vellimark' gespeichert werden (ein Teil des Pfades ist eine Datei, kein Ordner)|" ||
+    fail "no notification of the failed save: $(cat "$WORK/notices")"
 app_ended && fail "the program ended after a failed save"
 rm "$WORK/home/.config/user-dirs.dirs"
 xdotool key ctrl+alt+b

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The toolbar sits at the top centre of the screen in one row; its tool buttons,
-# presets and fade switch write their settings, the next start restores them, the
-# clear button empties the screen and the close button ends the program with 0.
+# The toolbar sits at the top centre of the screen in one row; a hovered button
+# shows its tooltip, and no hover colour stays after the tool menu; its tool
+# buttons, presets and fade switch write their settings, the next start
+# restores them, the clear button empties the screen and the close button ends
+# the program with 0.
 source "$(dirname "$0")/lib.sh"
 
 DARK=28,28,30
@@ -40,6 +42,51 @@ expect_pixel fresh $((TOOL_X[rect] - 20)) "$BUTTON_Y" "$BLUE"
 expect_pixel fresh $((TOOL_X[freehand] - 20)) "$BUTTON_Y" "$DARK"
 expect_pixel fresh $((PRESET_X[1] - 21)) "$BUTTON_Y" "$WHITE"
 expect_pixel fresh $((SWITCH_X - 15)) "$BUTTON_Y" 52,199,89
+
+# --- A tooltip shows over the hovered button, though the overlay is never the
+# active window: a tooltip window appears just below the pointer.
+# tooltip_geometry: "X Y" of the program's mapped tooltip window; fails without one.
+tooltip_geometry()
+{
+    local id
+    for id in $(xdotool search --onlyvisible --classname vellimark); do
+        xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP || continue
+        xwininfo -id "$id" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd ' '
+        return 0
+    done
+    return 1
+}
+_tooltip_shows() { tooltip_geometry >/dev/null; }
+_tooltip_gone() { ! tooltip_geometry >/dev/null; }
+xdotool mousemove "${TOOL_X[arrow]}" "$BUTTON_Y"
+wait_until 10 _tooltip_shows || fail "no tooltip over the hovered tool button"
+read -r tip_x tip_y < <(tooltip_geometry)
+[ $((tip_x - TOOL_X[arrow])) -ge -20 ] && [ $((tip_x - TOOL_X[arrow])) -le 40 ] &&
+    [ "$tip_y" -gt "$BUTTON_Y" ] && [ "$tip_y" -le $((BUTTON_Y + 60)) ] ||
+    fail "tooltip at $tip_x,$tip_y, not just below the pointer at ${TOOL_X[arrow]},$BUTTON_Y"
+xdotool mousemove $((SCREEN_W / 2)) $((SCREEN_H - 40))
+wait_until 10 _tooltip_gone || fail "the tooltip stays after the pointer left"
+
+# --- A tool chosen from the tool menu leaves no hover colour on the button the
+# menu opened from, once the pointer is elsewhere.
+HOVER=55,55,56
+xdotool mousemove "${TOOL_X[arrow]}" "$BUTTON_Y"
+wait_for_pixel hovered $((TOOL_X[arrow] - 20)) "$BUTTON_Y" "$HOVER"
+xdotool click 3
+_menu_window()
+{
+    local id
+    for id in $(xdotool search --onlyvisible --classname vellimark); do
+        xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU && echo "$id" && return 0
+    done
+    return 1
+}
+wait_until 10 _menu_window >/dev/null || fail "no tool menu after a right click on a tool button"
+eval "$(xdotool getwindowgeometry --shell "$(_menu_window)")"
+xdotool mousemove $((X + 40)) $((Y + HEIGHT - 10)) click 1 # the last entry: text
+wait_for_ini tool text
+xdotool mousemove $((SCREEN_W / 2)) $((SCREEN_H - 40))
+wait_for_pixel unhovered $((TOOL_X[arrow] - 20)) "$BUTTON_Y" "$DARK"
 
 # --- Clicks write their settings and move the checked state.
 click "${TOOL_X[circle]}" "$BUTTON_Y"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The tray icon in an XEmbed tray (trayer): while there is no tray the program
-# says nothing about one; a tray that starts later takes the icon; a right
-# click opens the menu, whose entries (chosen with the keyboard, as a user may)
+# says nothing about one; a tray that starts later takes the icon; a left click
+# hides and shows the overlay; a right click opens the menu, whose entries (chosen with the keyboard, as a user may)
 # select a tool, switch fading off and quit with exit code 0.
 source "$(dirname "$0")/lib.sh"
 
@@ -46,6 +46,16 @@ choose()
     xdotool key "$@"
 }
 
+# left_click: a left click on the icon, a quarter and three quarters across
+# by turns, as choose does, so that two clicks make no double click.
+left_click()
+{
+    local X Y WIDTH HEIGHT WINDOW SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$ICON")"
+    LEFT_CLICKS=$((${LEFT_CLICKS:-0} + 1))
+    xdotool mousemove $((X + WIDTH * (1 + LEFT_CLICKS % 2 * 2) / 4)) $((Y + HEIGHT / 2)) click 1
+}
+
 start_x 1280 800
 start_compositor
 start_desktop
@@ -64,6 +74,16 @@ wait_for_ini tool circle
 # Down 14 times: nine tools, undo, redo, show/hide, click-through, fading.
 choose $(printf 'Down %.0s' {1..14}) Return # "Automatisch ausblenden"
 wait_for_ini fade_enabled false
+
+# --- A left click on the icon hides the overlay, the next shows it again. The
+# overlay shows above the tray then: in click-through mode the icon takes the
+# pointer.
+choose $(printf 'Down %.0s' {1..12}) Return # "Klick-durch-Modus"
+left_click
+wait_for_map_state IsUnMapped
+left_click
+wait_for_map_state IsViewable
+
 choose Up Return # the last entry, "Beenden"
 wait_exit 10
 [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after quitting from the tray menu"

@@ -30,7 +30,18 @@ private slots:
     void text_typed_on_its_output_reaches_the_canvas();
     void shows_its_part_of_the_canvas();
     void repaints_only_changes_on_its_output();
+    void pointer_shape_follows_the_canvas();
 };
+
+void TestOutputView::pointer_shape_follows_the_canvas()
+{
+    Canvas canvas;
+    canvas.setCursor(Qt::IBeamCursor);
+    OutputView view(&canvas, SECOND_OUTPUT);
+    QCOMPARE(view.cursor().shape(), Qt::IBeamCursor);
+    canvas.setCursor(Qt::CrossCursor);
+    QCOMPARE(view.cursor().shape(), Qt::CrossCursor);
+}
 
 void TestOutputView::drags_reach_the_canvas_data()
 {

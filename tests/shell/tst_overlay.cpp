@@ -70,6 +70,8 @@ private slots:
     void toolbar_home_data();
     void toolbar_home();
     void click_through_switches_the_canvas();
+    void pointer_shows_the_tool_data();
+    void pointer_shows_the_tool();
     void mode_switch_repaints_a_sleeping_canvas();
     void pass_through_is_left_to_the_desktop();
     void hiding_keeps_mode_and_shapes();
@@ -151,6 +153,43 @@ void TestOverlay::click_through_switches_the_canvas()
     QVERIFY(!overlay.click_through);
     QVERIFY(!overlay.canvas->click_through);
     QVERIFY(!overlay.canvas->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+void TestOverlay::pointer_shows_the_tool_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<Qt::CursorShape>("shape");
+    for (const char *tool : {"freehand", "rect", "circle", "arrow", "highlighter", "line"})
+        QTest::newRow(tool) << tool << Qt::CrossCursor;
+    QTest::newRow("text") << "text" << Qt::IBeamCursor;
+    QTest::newRow("laser: a drawn dot") << "laser" << Qt::BitmapCursor;
+}
+
+// The stored tool shows from the start, a tool chosen later at once, and
+// click-through mode shows an ordinary arrow.
+void TestOverlay::pointer_shows_the_tool()
+{
+    QFETCH(QString, tool);
+    QFETCH(Qt::CursorShape, shape);
+    SettingsFolder folder;
+    QFile file(folder.ini());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\ntool=" + tool.toLatin1() + "\n");
+    file.close();
+    Overlay overlay(folder.ini(), actions, screens_of({PRIMARY}, PRIMARY));
+    const QCursor &cursor = overlay.canvas->cursor();
+    QCOMPARE(cursor.shape(), shape);
+    if (shape == Qt::BitmapCursor)
+        QCOMPARE(cursor.pixmap().toImage().pixelColor(cursor.hotSpot()), QColor(0xff, 0x3b, 0x30));
+    const QString other = tool == "text" ? "rect" : "text";
+    overlay.toolbar->trigger_tool(other);
+    QVERIFY(overlay.canvas->cursor().shape() != shape);
+    overlay.toolbar->trigger_tool(tool);
+    QCOMPARE(overlay.canvas->cursor().shape(), shape);
+    overlay.toggle_click_through();
+    QCOMPARE(overlay.canvas->cursor().shape(), Qt::ArrowCursor);
+    overlay.toggle_click_through();
+    QCOMPARE(overlay.canvas->cursor().shape(), shape);
 }
 
 // With nothing moving the canvas's timer sleeps, so the switch asks for the
