@@ -33,6 +33,7 @@ QCursor tool_cursor(Tool tool, bool click_through)
     case Tool::Arrow:
     case Tool::Highlighter:
     case Tool::Line:
+    case Tool::Marker:
         return Qt::CrossCursor;
     case Tool::Text:
         return Qt::IBeamCursor;

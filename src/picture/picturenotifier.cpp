@@ -2,7 +2,7 @@
 
 #include "actions/actions.h"
 #include "common/appinfo.h"
-#include "config/printable.h"
+#include "common/noticewriter.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -46,7 +46,7 @@ PictureNotifier::PictureNotifier(Actions &actions, const QDBusConnection &bus, Q
 
 void PictureNotifier::_saved(const QString &path)
 {
-    _notify(tr("Bild gespeichert"), printable(QDir::toNativeSeparators(path)),
+    _notify(tr("Bild gespeichert"), NoticeWriter::printable_line(QDir::toNativeSeparators(path)),
             QFileInfo(path).absolutePath());
 }
 

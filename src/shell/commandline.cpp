@@ -1,8 +1,8 @@
 #include "shell/commandline.h"
 
 #include "common/appinfo.h"
+#include "common/noticewriter.h"
 #include "common/tools.h"
-#include "config/printable.h"
 #include "config/settingslocation.h"
 #include "controls/toolbar.h"
 #include "hotkeys/shortcuts.h"
@@ -91,7 +91,7 @@ std::string usage_text(const QString &settings_path)
                  "Werkzeuge.")
           << QString() << CommandLine::tr("Tastenkürzel:") << hotkey_lines() << QString()
           << CommandLine::tr("Einstellungen: %1")
-                 .arg(printable(QDir::toNativeSeparators(settings_path)))
+                 .arg(NoticeWriter::printable_line(QDir::toNativeSeparators(settings_path)))
           << CommandLine::tr("D-Bus: %1").arg(QString::fromLatin1(BUS_NAME)) << QString()
           << CommandLine::tr("  --help     diese Übersicht")
           << CommandLine::tr("  --version  die Version");
