@@ -83,8 +83,8 @@ _menu_window()
 }
 wait_until 10 _menu_window >/dev/null || fail "no tool menu after a right click on a tool button"
 eval "$(xdotool getwindowgeometry --shell "$(_menu_window)")"
-xdotool mousemove $((X + 40)) $((Y + HEIGHT - 10)) click 1 # the last entry: text
-wait_for_ini tool text
+xdotool mousemove $((X + 40)) $((Y + HEIGHT - 10)) click 1 # the last entry: the step marker
+wait_for_ini tool marker
 xdotool mousemove $((SCREEN_W / 2)) $((SCREEN_H - 40))
 wait_for_pixel unhovered $((TOOL_X[arrow] - 20)) "$BUTTON_Y" "$DARK"
 

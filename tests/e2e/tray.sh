@@ -78,7 +78,7 @@ wait_for_ini fade_enabled false
 # --- A left click on the icon hides the overlay, the next shows it again. The
 # overlay shows above the tray then: in click-through mode the icon takes the
 # pointer.
-choose $(printf 'Down %.0s' {1..12}) Return # "Klick-durch-Modus"
+choose $(printf 'Down %.0s' {1..13}) Return # "Klick-durch-Modus"
 left_click
 wait_for_map_state IsUnMapped
 left_click
