@@ -139,12 +139,8 @@ struct Bench
             canvas.history.shapes = mixed_shapes(1000, size);
         if (scene == STROKE_10000) {
             canvas.drawing = true;
-            for (int i = 0; i < 10000; ++i) {
-                const double t = i * 0.01;
-                canvas.freehand_points.append(
-                    {size.width() / 2 + std::cos(t) * (100 + i * 0.08),
-                     size.height() / 2 + std::sin(t * 1.3) * (80 + i * 0.04)});
-            }
+            while (canvas.freehand_points.size() < 10000)
+                extend_stroke();
         }
         if (scene == LASER_60) {
             for (int i = 0; i < 60; ++i)
@@ -179,6 +175,16 @@ struct Bench
     }
 
     void paint_whole() { canvas.render(&image, {}, {}, QWidget::DrawChildren); }
+
+    // The next point of a spiral that crosses itself as it widens.
+    void extend_stroke()
+    {
+        const int i = int(canvas.freehand_points.size());
+        const double t = i * 0.01;
+        const QSize size = canvas.size();
+        canvas.freehand_points.append({size.width() / 2 + std::cos(t) * (100 + i * 0.08),
+                                       size.height() / 2 + std::sin(t * 1.3) * (80 + i * 0.04)});
+    }
 };
 
 void fill(benchmark::State &state)
@@ -192,9 +198,13 @@ void fill(benchmark::State &state)
 
 void whole_paint(benchmark::State &state)
 {
-    Bench bench(screen_size(state.range(0)), int(state.range(1)));
-    for (auto _ : state)
+    const int scene = int(state.range(1));
+    Bench bench(screen_size(state.range(0)), scene);
+    for (auto _ : state) {
+        if (scene == STROKE_10000)
+            bench.extend_stroke(); // the stroke goes on between paints
         bench.paint_whole();
+    }
     state.SetLabel(scene_name(int(state.range(1))));
 }
 
