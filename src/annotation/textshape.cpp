@@ -2,6 +2,8 @@
 
 #include "annotation/textshape.h"
 
+#include "annotation/textlayoutcache.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStringList>
@@ -27,12 +29,13 @@ double cursor_width(int width)
 QRect area(const Shape &shape, int first_line, double from_x, const QStringList &lines,
            int line_count)
 {
-    const QFontMetricsF metrics(TextShape::font(shape.width));
+    const QFont font = TextShape::font(shape.width);
+    const QFontMetricsF metrics(font);
     if (line_count > first_line + 1)
         from_x = 0.0;
     double right = from_x;
     for (int i = first_line; i < lines.size(); ++i)
-        right = std::max(right, metrics.horizontalAdvance(lines.at(i)));
+        right = std::max(right, TextLayoutCache::of_thread().advance(font, lines.at(i)));
     const double pad = margin(metrics);
     const QPointF top_left =
         shape.p0 + QPointF(from_x - pad, first_line * metrics.lineSpacing() - pad);
@@ -71,12 +74,13 @@ void TextShape::draw(QPainter &painter, const Shape &shape, const QColor &color,
     const QStringList lines = shape.text.split(QLatin1Char('\n'));
     painter.setFont(text_font);
     painter.setPen(color);
+    TextLayoutCache &layouts = TextLayoutCache::of_thread();
     for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(shape.p0 + QPointF(0, i * metrics.lineSpacing() + metrics.ascent()),
-                         lines.at(i));
+        layouts.draw(painter, text_font, lines.at(i),
+                     shape.p0 + QPointF(0, i * metrics.lineSpacing() + metrics.ascent()));
     if (!cursor)
         return;
-    const double x = metrics.horizontalAdvance(lines.last());
+    const double x = layouts.advance(text_font, lines.last());
     const double y = (lines.size() - 1) * metrics.lineSpacing();
     painter.fillRect(
         QRectF(shape.p0 + QPointF(x, y), QSizeF(cursor_width(shape.width), metrics.height())),
@@ -93,7 +97,7 @@ QPainterPath TextShape::outline(const Shape &shape, bool cursor)
         path.addText(shape.p0 + QPointF(0, i * metrics.lineSpacing() + metrics.ascent()), text_font,
                      lines.at(i));
     if (cursor) {
-        const double x = metrics.horizontalAdvance(lines.last());
+        const double x = TextLayoutCache::of_thread().advance(text_font, lines.last());
         const double y = (lines.size() - 1) * metrics.lineSpacing();
         path.addRect(
             QRectF(shape.p0 + QPointF(x, y), QSizeF(cursor_width(shape.width), metrics.height())));
@@ -122,8 +126,7 @@ QRect TextShape::change(const Shape &before, const Shape &after)
     const QString line_start = kept.mid(kept.lastIndexOf(QLatin1Char('\n')) + 1);
     const QStringList lines_a = a.split(QLatin1Char('\n'));
     const QStringList lines_b = b.split(QLatin1Char('\n'));
-    const QFontMetricsF metrics(font(after.width));
-    const double from_x = metrics.horizontalAdvance(line_start);
+    const double from_x = TextLayoutCache::of_thread().advance(font(after.width), line_start);
     const QStringList &longer = lines_a.size() > lines_b.size() ? lines_a : lines_b;
     QRect changed = area(after, line, from_x, lines_b, int(longer.size()));
     return changed | area(before, line, from_x, lines_a, int(longer.size()));
