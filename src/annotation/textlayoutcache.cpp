@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -81,6 +82,22 @@ std::unique_ptr<QTextLayout> laid_out(const QString &text, const QFont &font)
     line.setPosition(QPointF());
     layout->endLayout();
     return layout;
+}
+
+// Where a paint can reach, in the painter's coordinates: the device, within
+// the paint's own area and the painter's clip.
+QRectF painted_area(QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    QRect pixels(0, 0, device->width() * device->devicePixelRatio(),
+                 device->height() * device->devicePixelRatio());
+    if (const QPaintEngine *engine = painter.paintEngine();
+        engine && !engine->systemClip().isEmpty())
+        pixels &= engine->systemClip().boundingRect();
+    QRectF area = painter.deviceTransform().inverted().mapRect(QRectF(pixels));
+    if (painter.hasClipping())
+        area &= painter.clipBoundingRect();
+    return area;
 }
 
 } // namespace
@@ -165,13 +182,12 @@ void TextLayoutCache::draw(QPainter &painter, const QFont &font, const QString &
                            const QPointF &baseline)
 {
     const Line &line = _line(font, text);
-    const bool clipped = painter.hasClipping();
-    const QRectF clip = clipped ? painter.clipBoundingRect() : QRectF();
+    const QRectF area = painted_area(painter);
     const double reach = font.pixelSize(); // glyphs overhang their advances
     const QPointF start = baseline;
     for (const Piece &piece : line.pieces) {
         const double left = start.x() + piece.x;
-        if (clipped && (left + piece.width + reach < clip.left() || left - reach > clip.right()))
+        if (left + piece.width + reach < area.left() || left - reach > area.right())
             continue;
         const QTextLine laid = piece.layout->lineAt(0);
         piece.layout->draw(&painter, QPointF(left, start.y() - laid.ascent()));
