@@ -16,7 +16,7 @@ namespace {
 // A piece ends after the first space from this length on; without a space,
 // at the first character boundary from the longest length on.
 constexpr int PIECE_LENGTH = 128;
-constexpr int LONGEST_PIECE = 1024;
+constexpr int LONGEST_PIECE = 256;
 // Lines start at the same characters rarely: the key holds this many.
 constexpr int KEY_LENGTH = 32;
 // Characters of all lines kept, beyond which the least used go.

@@ -45,6 +45,20 @@ QRect area(const Shape &shape, int first_line, double from_x, const QStringList 
     return QRectF(top_left, bottom_right).toAlignedRect();
 }
 
+// How many characters two texts start with alike, compared a block at a
+// time, since a long text mostly differs only at its end.
+int common_start(QStringView a, QStringView b)
+{
+    constexpr int BLOCK = 256;
+    const int shorter = int(std::min(a.size(), b.size()));
+    int same = 0;
+    while (same + BLOCK <= shorter && a.mid(same, BLOCK) == b.mid(same, BLOCK))
+        same += BLOCK;
+    while (same < shorter && a.at(same) == b.at(same))
+        ++same;
+    return same;
+}
+
 } // namespace
 
 int TextShape::pixel_size(int width)
@@ -118,12 +132,14 @@ QRect TextShape::change(const Shape &before, const Shape &after)
         return {};
     const QString &a = before.text;
     const QString &b = after.text;
-    int same = 0;
-    while (same < a.size() && same < b.size() && a.at(same) == b.at(same))
-        ++same;
-    const QString kept = a.left(same);
-    const int line = kept.count(QLatin1Char('\n'));
-    const QString line_start = kept.mid(kept.lastIndexOf(QLatin1Char('\n')) + 1);
+    const int same = common_start(a, b);
+    const QStringView kept = QStringView(a).left(same);
+    int line = 0;
+    int line_begin = 0;
+    for (qsizetype at; (at = kept.indexOf(QLatin1Char('\n'), line_begin)) >= 0;
+         line_begin = int(at) + 1)
+        ++line;
+    const QString line_start = kept.mid(line_begin).toString();
     const QStringList lines_a = a.split(QLatin1Char('\n'));
     const QStringList lines_b = b.split(QLatin1Char('\n'));
     const double from_x = TextLayoutCache::of_thread().advance(font(after.width), line_start);
