@@ -23,7 +23,7 @@ class TextLayoutCache
 public:
     static TextLayoutCache &of_thread();
 
-    // How far the line reaches, in the font of this pixel size.
+    // How far the line reaches in this font.
     double advance(const QFont &font, const QString &line);
     // Draws the line with the start of its baseline at `baseline`; pieces
     // wholly outside the painter's clip are left out.
@@ -49,7 +49,7 @@ private:
     Line &_line(const QFont &font, const QString &line);
     void _drop_least_used();
 
-    std::map<QString, Line> _lines; // keyed by font size and the line's start
+    std::map<QString, Line> _lines; // keyed by the font and the line's start
     quint64 _uses = 0;
     int _characters = 0;
 };
