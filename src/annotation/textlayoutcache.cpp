@@ -110,8 +110,7 @@ TextLayoutCache &TextLayoutCache::of_thread()
 
 TextLayoutCache::Line &TextLayoutCache::_line(const QFont &font, const QString &text)
 {
-    const QString key =
-        QString::number(font.pixelSize()) + QLatin1Char(':') + text.left(KEY_LENGTH);
+    const QString key = font.key() + QLatin1Char('|') + text.left(KEY_LENGTH);
     Line &line = _lines[key];
     line.used = ++_uses;
     // The pieces before the first that changed stay.
