@@ -89,8 +89,9 @@ std::unique_ptr<QTextLayout> laid_out(const QString &text, const QFont &font)
 QRectF painted_area(QPainter &painter)
 {
     const QPaintDevice *device = painter.device();
-    QRect pixels(0, 0, device->width() * device->devicePixelRatio(),
-                 device->height() * device->devicePixelRatio());
+    const qreal ratio = device->devicePixelRatioF();
+    QRect pixels(0, 0, int(std::ceil(device->width() * ratio)),
+                 int(std::ceil(device->height() * ratio)));
     if (const QPaintEngine *engine = painter.paintEngine();
         engine && !engine->systemClip().isEmpty())
         pixels &= engine->systemClip().boundingRect();
