@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -31,7 +32,8 @@ enum Scene
     SMALL_FADING_200,
     SMALL_FADING_1000,
     STILL_1000,
-    BOARD
+    BOARD,
+    TEXT_100000
 };
 
 const char *scene_name(int scene)
@@ -45,7 +47,8 @@ const char *scene_name(int scene)
                                   "200 small, all fading",
                                   "1000 small, all fading",
                                   "1000 shapes, fading off",
-                                  "blackboard only"};
+                                  "blackboard only",
+                                  "100000 characters typed"};
     return names[scene];
 }
 
@@ -139,12 +142,8 @@ struct Bench
             canvas.history.shapes = mixed_shapes(1000, size);
         if (scene == STROKE_10000) {
             canvas.drawing = true;
-            for (int i = 0; i < 10000; ++i) {
-                const double t = i * 0.01;
-                canvas.freehand_points.append(
-                    {size.width() / 2 + std::cos(t) * (100 + i * 0.08),
-                     size.height() / 2 + std::sin(t * 1.3) * (80 + i * 0.04)});
-            }
+            while (canvas.freehand_points.size() < 10000)
+                extend_stroke();
         }
         if (scene == LASER_60) {
             for (int i = 0; i < 60; ++i)
@@ -159,6 +158,8 @@ struct Bench
         }
         if (scene == BOARD)
             canvas.board = Board::Black;
+        if (scene == TEXT_100000)
+            start_text(100000);
         if (scene == SMALL_FADING_200)
             canvas.history.shapes = small_fading_shapes(200, size);
         if (scene == SMALL_FADING_1000)
@@ -179,6 +180,29 @@ struct Bench
     }
 
     void paint_whole() { canvas.render(&image, {}, {}, QWidget::DrawChildren); }
+
+    // A text being typed, one line of this many characters.
+    void start_text(int characters)
+    {
+        canvas.current_tool = "text";
+        Shape text;
+        text.type = Tool::Text;
+        text.p0 = {20, 100};
+        text.color = Qt::yellow;
+        text.width = 4;
+        text.text = QString(characters, QLatin1Char('m'));
+        canvas.live_shape = text;
+    }
+
+    // The next point of a spiral that crosses itself as it widens.
+    void extend_stroke()
+    {
+        const int i = int(canvas.freehand_points.size());
+        const double t = i * 0.01;
+        const QSize size = canvas.size();
+        canvas.freehand_points.append({size.width() / 2 + std::cos(t) * (100 + i * 0.08),
+                                       size.height() / 2 + std::sin(t * 1.3) * (80 + i * 0.04)});
+    }
 };
 
 void fill(benchmark::State &state)
@@ -192,9 +216,13 @@ void fill(benchmark::State &state)
 
 void whole_paint(benchmark::State &state)
 {
-    Bench bench(screen_size(state.range(0)), int(state.range(1)));
-    for (auto _ : state)
+    const int scene = int(state.range(1));
+    Bench bench(screen_size(state.range(0)), scene);
+    for (auto _ : state) {
+        if (scene == STROKE_10000)
+            bench.extend_stroke(); // the stroke goes on between paints
         bench.paint_whole();
+    }
     state.SetLabel(scene_name(int(state.range(1))));
 }
 
@@ -234,10 +262,32 @@ void tick_bookkeeping(benchmark::State &state)
     state.SetLabel(scene_name(scene));
 }
 
+// A key typed at the end of a long line, and the paint it asks for; keys
+// and Backspaces take turns, so that the line keeps its length.
+void typed_key(benchmark::State &state)
+{
+    Bench bench(screen_size(0), BACKDROP);
+    bench.start_text(int(state.range(0)));
+    bench.paint_whole();
+    QRegion asked;
+    QObject::connect(&bench.canvas, &Canvas::region_changed,
+                     [&asked](const QRegion &region) { asked += region; });
+    bool add = true;
+    for (auto _ : state) {
+        QKeyEvent key(QEvent::KeyPress, add ? Qt::Key_M : Qt::Key_Backspace, Qt::NoModifier,
+                      add ? QStringLiteral("m") : QString());
+        add = !add;
+        QCoreApplication::sendEvent(&bench.canvas, &key);
+        bench.canvas.render(&bench.image, asked.boundingRect().topLeft(), asked,
+                            QWidget::DrawChildren);
+        asked = QRegion();
+    }
+}
+
 void sizes_and_scenes(benchmark::internal::Benchmark *b)
 {
     for (int size = 0; size < 2; ++size) {
-        for (int scene = BACKDROP; scene <= BOARD; ++scene)
+        for (int scene = BACKDROP; scene <= TEXT_100000; ++scene)
             b->Args({size, scene});
     }
 }
@@ -254,6 +304,7 @@ BENCHMARK(fill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(whole_paint)->Apply(sizes_and_scenes)->Unit(benchmark::kMillisecond);
 BENCHMARK(fading_tick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(tick_bookkeeping)->Apply(fading_scenes)->Unit(benchmark::kMillisecond);
+BENCHMARK(typed_key)->Arg(100)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table, then the comparisons that matter.
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -275,7 +326,7 @@ public:
             const QSize s = screen_size(size);
             const double floor = ms["fill/" + std::to_string(size)];
             std::printf("%dx%d: plain fill %.3f ms\n", s.width(), s.height(), floor);
-            for (int scene = BACKDROP; scene <= BOARD; ++scene) {
+            for (int scene = BACKDROP; scene <= TEXT_100000; ++scene) {
                 const double t = ms[whole_name(size, scene)];
                 std::printf("  whole paint, %-24s %8.3f ms  %6.2f x fill\n", scene_name(scene), t,
                             t / floor);
@@ -285,6 +336,14 @@ public:
             std::printf("  tick with 1 shape fading among 1000: %.3f ms = %.2f %% of the whole "
                         "paint of that scene\n",
                         tick, 100.0 * tick / whole);
+            if (size == 0) {
+                const double short_line = ms["typed_key/100"];
+                for (int characters : {10000, 50000, 100000})
+                    std::printf(
+                        "  a key typed at %6d characters on one line: %.3f ms = %.2f x at 100\n",
+                        characters, ms["typed_key/" + std::to_string(characters)],
+                        ms["typed_key/" + std::to_string(characters)] / short_line);
+            }
             for (int scene : {SMALL_FADING_200, SMALL_FADING_1000}) {
                 const double books =
                     ms["tick_bookkeeping/" + std::to_string(size) + "/" + std::to_string(scene)];

@@ -10,6 +10,7 @@
 #include "annotation/shape.h"
 #include "annotation/shapecache.h"
 #include "annotation/shapehistory.h"
+#include "annotation/strokelayer.h"
 
 #include <QWidget>
 
@@ -157,6 +158,7 @@ private:
 
     RepaintTracker _tracker;
     ShapeCache _cache;
+    StrokeLayer _stroke_layer;
     InkRegion _ink;
     std::optional<QRegion> _reported_ink;
     // Bounds of the area being painted, null outside paints and in whole ones.

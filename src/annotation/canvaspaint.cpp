@@ -122,7 +122,11 @@ void Canvas::paintEvent(QPaintEvent *event)
     if (plan.live_shape)
         _draw_shape(painter, *live_shape, 1.0);
     if (plan.stroke)
-        _draw_shape(painter, _stroke(), 1.0);
+        _stroke_layer.draw(painter, _stroke(), _stroke_generation, size(), devicePixelRatioF(),
+                           event->region().boundingRect(),
+                           opaque_ink ? InkRegion::OPAQUE_GROWTH : 0.0);
+    else if (!_stroke_visible())
+        _stroke_layer.release();
     _visible = QRect();
     const double laser_now = scheduler.clock();
     _prune_laser(laser_now);

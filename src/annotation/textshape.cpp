@@ -2,6 +2,8 @@
 
 #include "annotation/textshape.h"
 
+#include "annotation/textlayoutcache.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStringList>
@@ -27,12 +29,13 @@ double cursor_width(int width)
 QRect area(const Shape &shape, int first_line, double from_x, const QStringList &lines,
            int line_count)
 {
-    const QFontMetricsF metrics(TextShape::font(shape.width));
+    const QFont font = TextShape::font(shape.width);
+    const QFontMetricsF metrics(font);
     if (line_count > first_line + 1)
         from_x = 0.0;
     double right = from_x;
     for (int i = first_line; i < lines.size(); ++i)
-        right = std::max(right, metrics.horizontalAdvance(lines.at(i)));
+        right = std::max(right, TextLayoutCache::of_thread().advance(font, lines.at(i)));
     const double pad = margin(metrics);
     const QPointF top_left =
         shape.p0 + QPointF(from_x - pad, first_line * metrics.lineSpacing() - pad);
@@ -40,6 +43,20 @@ QRect area(const Shape &shape, int first_line, double from_x, const QStringList 
         shape.p0 + QPointF(right + cursor_width(shape.width) + pad,
                            (line_count - 1) * metrics.lineSpacing() + metrics.height() + pad);
     return QRectF(top_left, bottom_right).toAlignedRect();
+}
+
+// How many characters two texts start with alike, compared a block at a
+// time, since a long text mostly differs only at its end.
+int common_start(QStringView a, QStringView b)
+{
+    constexpr int BLOCK = 256;
+    const int shorter = int(std::min(a.size(), b.size()));
+    int same = 0;
+    while (same + BLOCK <= shorter && a.mid(same, BLOCK) == b.mid(same, BLOCK))
+        same += BLOCK;
+    while (same < shorter && a.at(same) == b.at(same))
+        ++same;
+    return same;
 }
 
 } // namespace
@@ -71,12 +88,13 @@ void TextShape::draw(QPainter &painter, const Shape &shape, const QColor &color,
     const QStringList lines = shape.text.split(QLatin1Char('\n'));
     painter.setFont(text_font);
     painter.setPen(color);
+    TextLayoutCache &layouts = TextLayoutCache::of_thread();
     for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(shape.p0 + QPointF(0, i * metrics.lineSpacing() + metrics.ascent()),
-                         lines.at(i));
+        layouts.draw(painter, text_font, lines.at(i),
+                     shape.p0 + QPointF(0, i * metrics.lineSpacing() + metrics.ascent()));
     if (!cursor)
         return;
-    const double x = metrics.horizontalAdvance(lines.last());
+    const double x = layouts.advance(text_font, lines.last());
     const double y = (lines.size() - 1) * metrics.lineSpacing();
     painter.fillRect(
         QRectF(shape.p0 + QPointF(x, y), QSizeF(cursor_width(shape.width), metrics.height())),
@@ -93,7 +111,7 @@ QPainterPath TextShape::outline(const Shape &shape, bool cursor)
         path.addText(shape.p0 + QPointF(0, i * metrics.lineSpacing() + metrics.ascent()), text_font,
                      lines.at(i));
     if (cursor) {
-        const double x = metrics.horizontalAdvance(lines.last());
+        const double x = TextLayoutCache::of_thread().advance(text_font, lines.last());
         const double y = (lines.size() - 1) * metrics.lineSpacing();
         path.addRect(
             QRectF(shape.p0 + QPointF(x, y), QSizeF(cursor_width(shape.width), metrics.height())));
@@ -114,16 +132,17 @@ QRect TextShape::change(const Shape &before, const Shape &after)
         return {};
     const QString &a = before.text;
     const QString &b = after.text;
-    int same = 0;
-    while (same < a.size() && same < b.size() && a.at(same) == b.at(same))
-        ++same;
-    const QString kept = a.left(same);
-    const int line = kept.count(QLatin1Char('\n'));
-    const QString line_start = kept.mid(kept.lastIndexOf(QLatin1Char('\n')) + 1);
+    const int same = common_start(a, b);
+    const QStringView kept = QStringView(a).left(same);
+    int line = 0;
+    int line_begin = 0;
+    for (qsizetype at; (at = kept.indexOf(QLatin1Char('\n'), line_begin)) >= 0;
+         line_begin = int(at) + 1)
+        ++line;
+    const QString line_start = kept.mid(line_begin).toString();
     const QStringList lines_a = a.split(QLatin1Char('\n'));
     const QStringList lines_b = b.split(QLatin1Char('\n'));
-    const QFontMetricsF metrics(font(after.width));
-    const double from_x = metrics.horizontalAdvance(line_start);
+    const double from_x = TextLayoutCache::of_thread().advance(font(after.width), line_start);
     const QStringList &longer = lines_a.size() > lines_b.size() ? lines_a : lines_b;
     QRect changed = area(after, line, from_x, lines_b, int(longer.size()));
     return changed | area(before, line, from_x, lines_a, int(longer.size()));
