@@ -377,6 +377,18 @@ box_of() { /usr/bin/convert "$WORK/$1.png" -fill black +opaque "$2" -format '%@'
 _shot_has_toolbar() { shot "$1" && _toolbar_box "$1"; }
 wait_for_toolbar() { wait_until 15 _shot_has_toolbar "$1" || toolbar_box "$1"; }
 
+# wait_for_mode NAME through|drawing [Y]: a screenshot shows the toolbar's border
+# of that mode (faint, or 5 pixels of red) at height Y (BUTTON_Y); the program
+# changes the area that takes clicks before it paints the new border.
+wait_for_mode()
+{
+    local y=${3:-$BUTTON_Y}
+    case $2 in
+    through) wait_for_pixel "$1" $((TOOLBAR_LEFT + 1)) "$y" 28,28,30 ;;
+    drawing) wait_for_pixel "$1" $((TOOLBAR_LEFT + 2)) "$y" 255,59,48 ;;
+    esac
+}
+
 # locate_toolbar NAME: toolbar_box, then the toolbar's layout as drawn, in one row with
 # neither preset 2 nor 3 chosen: the distance between neighbours (PITCH) from the
 # yellow and the green swatch, the button size (BUTTON_SIZE) from the chosen tool's

@@ -32,18 +32,6 @@ expect_native_presses()
     [ "$(native_presses)" = "$1" ] || fail "$2: the native window saw $(native_presses) presses, expected $1"
 }
 
-# wait_for_mode NAME through|drawing [Y]: a screenshot shows the toolbar's border
-# of that mode (faint, or 5 pixels of red) at height Y (BUTTON_Y); the program
-# changes the area that takes clicks before it paints the new border.
-wait_for_mode()
-{
-    local y=${3:-$BUTTON_Y}
-    case $2 in
-    through) wait_for_pixel "$1" $((TOOLBAR_LEFT + 1)) "$y" "$DARK" ;;
-    drawing) wait_for_pixel "$1" $((TOOLBAR_LEFT + 2)) "$y" "$RED" ;;
-    esac
-}
-
 # Covers both outputs: the toolbar at the top centre of the primary one, a
 # rectangle drawn on each output, the first above the native window, which
 # sees none of the presses. (Strokes across outputs are not tested here: the
