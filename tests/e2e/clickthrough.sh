@@ -31,18 +31,6 @@ expect_presses()
         fail "$1: the desktop window was pressed at '$(desktop_presses)', expected '${EXPECTED_PRESSES[*]}'"
 }
 
-# wait_for_mode NAME through|drawing [Y]: a screenshot shows the toolbar's border
-# of that mode (faint, or 5 pixels of red) at height Y (BUTTON_Y); the program
-# changes the area that takes clicks before it paints the new border.
-wait_for_mode()
-{
-    local y=${3:-$BUTTON_Y}
-    case $2 in
-    through) wait_for_pixel "$1" $((TOOLBAR_LEFT + 1)) "$y" "$DARK" ;;
-    drawing) wait_for_pixel "$1" $((TOOLBAR_LEFT + 2)) "$y" "$RED" ;;
-    esac
-}
-
 start_x 1280 720
 start_compositor
 start_desktop

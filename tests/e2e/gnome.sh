@@ -351,6 +351,7 @@ check_restarts()
 check_coverage()
 {
     wait_for_toolbar start
+    measure_toolbar start
     drag 300 4 700 300
     # The shell's barrier at the second monitor's top-left corner stops a
     # pointer coming from the first one along the top edge.

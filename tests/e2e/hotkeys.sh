@@ -61,7 +61,11 @@ hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
 # change_mapping COMMAND...: changes the keyboard or modifier mapping and gives
 # the grabber time to take the keys again. It waits on purpose until the
 # mapping has settled (0.15 s without a further change) and then grabs, and
-# gives no sign of it, so the test waits that long and more.
+# gives no sign of it, so the test waits that long and more. Nothing else
+# shows it honestly: a press made before the regrab may reach a key's old
+# meaning or none, so pressing until one arrives could log one press twice or
+# under another signal, and a trial grab by another client would race the
+# regrab and take the key from the grabber.
 change_mapping() { "$@" && sleep 0.6; }
 
 # --- Every combination arrives, in the order pressed, as its signal.
@@ -220,15 +224,15 @@ hide_show_quit()
     return 0
 }
 
-# _press_until_ini COMBINATION KEY VALUE: one press; true once the settings file
-# holds the value. After a layout switch the grabber takes the new keys once
-# the mapping has settled, without a sign, so wait_until presses again until
-# one acts; the pause gives each press time to reach the file.
+# _press_until_ini COMBINATION KEY VALUE: true once the settings file holds the
+# value, else one more press. After a layout switch the grabber takes the new
+# keys once the mapping has settled, without a sign, so wait_until presses
+# again until one acts; a press that acts late only writes the same value again.
 _press_until_ini()
 {
+    [ "$(ini_value "$2")" = "$3" ] && return 0
     xdotool key "$1"
-    sleep 0.2
-    [ "$(ini_value "$2")" = "$3" ]
+    false
 }
 
 # --- Layout switches: letters missing at start work once the layout has them,

@@ -396,18 +396,65 @@ box_of() { /usr/bin/convert "$WORK/$1.png" -fill black +opaque "$2" -format '%@'
 _shot_has_toolbar() { shot "$1" && _toolbar_box "$1"; }
 wait_for_toolbar() { wait_until 15 _shot_has_toolbar "$1" || toolbar_box "$1"; }
 
-# locate_toolbar NAME: toolbar_box, then the toolbar's layout as drawn, in one row with
-# neither preset 2 nor 3 chosen: the distance between neighbours (PITCH) from the
-# yellow and the green swatch, the button size (BUTTON_SIZE) from the chosen tool's
-# blue button; the fade switch fills the space between the fifth preset and the undo
-# button, and the close button ends the row one gap inside the border. Sets the centres TOOL_X (by tool name), PRESET_X (slots 1 to 5), SWITCH_X,
-# UNDO_X, CLEAR_X, MODE_X, SETUP_X, CLOSE_X, and HANDLE_X inside the drag handle.
+# wait_for_mode NAME through|drawing [Y]: a screenshot shows the toolbar's border
+# of that mode (faint, or 5 pixels of red) at height Y (BUTTON_Y); the program
+# changes the area that takes clicks before it paints the new border.
+wait_for_mode()
+{
+    local y=${3:-$BUTTON_Y}
+    case $2 in
+    through) wait_for_pixel "$1" $((TOOLBAR_LEFT + 1)) "$y" 28,28,30 ;;
+    drawing) wait_for_pixel "$1" $((TOOLBAR_LEFT + 2)) "$y" 255,59,48 ;;
+    esac
+}
+
+# toolbar_buttons NAME: after toolbar_box, the centres of the toolbar's 17 marks on
+# the screenshot: the drag handle, five tools, five presets, the fade switch,
+# undo, clear, click-through, setup and close. Each column of the row's band,
+# inside the border and its smoothed edge, that holds a pixel other than the
+# toolbar's background belongs to a mark (an icon, a swatch, the switch or a
+# chosen button's background); columns closer than 12 pixels belong to the same
+# one. Sets the centres HANDLE_X, TOOL_X (by tool name), PRESET_X (slots 1 to
+# 5), SWITCH_X, UNDO_X, CLEAR_X, MODE_X, SETUP_X and CLOSE_X.
 declare -A TOOL_X
 PRESET_X=()
+toolbar_buttons()
+{
+    local inset=12 centres i tool slot
+    local left=$((TOOLBAR_LEFT + inset)) top=$((TOOLBAR_TOP + inset))
+    local width=$((TOOLBAR_RIGHT - TOOLBAR_LEFT + 1 - 2 * inset))
+    local height=$((TOOLBAR_BOTTOM - TOOLBAR_TOP + 1 - 2 * inset))
+    read -r -a centres < <(/usr/bin/convert "$WORK/$1.png" \
+        -crop "${width}x${height}+$left+$top" +repage -fill black -opaque '#1C1C1E' \
+        -fill white +opaque black -scale "${width}x1!" -depth 8 txt:- |
+        awk -v left="$left" 'NR > 1 && $3 != "#000000" {
+            split($1, at, ","); x = at[1] + left
+            if (found && x - last >= 12) { printf "%d ", (first + last) / 2; found = 0 }
+            if (!found) { first = x; found = 1 }
+            last = x
+        } END { if (found) printf "%d", (first + last) / 2; print "" }')
+    [ ${#centres[@]} = 17 ] ||
+        fail "the toolbar's row in $1 shows ${#centres[@]} marks, expected 17: ${centres[*]}"
+    HANDLE_X=${centres[0]}
+    i=1
+    for tool in freehand rect circle arrow laser; do
+        TOOL_X[$tool]=${centres[i++]}
+    done
+    for slot in 1 2 3 4 5; do
+        PRESET_X[slot]=${centres[i++]}
+    done
+    read -r SWITCH_X UNDO_X CLEAR_X MODE_X SETUP_X CLOSE_X <<<"${centres[*]:11}"
+}
+
+# locate_toolbar NAME: toolbar_box and toolbar_buttons, and the toolbar's size as
+# drawn, in one row with neither preset 2 nor 3 chosen: the distance between
+# neighbours (PITCH) from the yellow and the green swatch, the button size
+# (BUTTON_SIZE) from the chosen tool's blue button.
 locate_toolbar()
 {
     toolbar_box "$1"
-    local first last green_first green_last slot2 gap i tool
+    toolbar_buttons "$1"
+    local first last green_first green_last slot2
     read -r first last < <(row_span "$1" "$BUTTON_Y" '#FFCC00') || fail "no yellow swatch found"
     read -r green_first green_last < <(span "$1" "$((3 * (last - first)))x1+$((last + 1))+$BUTTON_Y" \
         '#34C759') || fail "no green swatch found"
@@ -417,24 +464,6 @@ locate_toolbar()
     read -r first last < <(span "$1" "${tools_width}x1+$tools_left+$BUTTON_Y" '#4F8CFF') ||
         fail "no chosen tool found"
     BUTTON_SIZE=$((last - first + 1))
-    gap=$((PITCH - BUTTON_SIZE))
-    for i in 1 2 3 4 5; do
-        PRESET_X[i]=$((slot2 + (i - 2) * PITCH))
-    done
-    i=5
-    for tool in freehand rect circle arrow laser; do
-        TOOL_X[$tool]=$((PRESET_X[1] - i * PITCH))
-        i=$((i - 1))
-    done
-    HANDLE_X=$(((TOOLBAR_LEFT + TOOL_X[freehand] - BUTTON_SIZE / 2) / 2))
-
-    CLOSE_X=$((TOOLBAR_RIGHT + 1 - gap - BUTTON_SIZE + BUTTON_SIZE / 2))
-    SETUP_X=$((CLOSE_X - PITCH))
-    MODE_X=$((SETUP_X - PITCH))
-    CLEAR_X=$((MODE_X - PITCH))
-    UNDO_X=$((CLEAR_X - PITCH))
-    local switch_left=$((PRESET_X[5] - BUTTON_SIZE / 2 + BUTTON_SIZE + gap))
-    SWITCH_X=$(((switch_left + UNDO_X - BUTTON_SIZE / 2 - gap) / 2))
 }
 
 # click X Y: a left click, then the pointer moves away so that no hover colour stays.

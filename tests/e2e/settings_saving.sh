@@ -173,12 +173,23 @@ for round in 1 2 3 4; do
     done
 done
 
-# --- SIGKILL a fraction of a second after the change: the change is on disk.
+# --- SIGKILL a fraction of a second after the change: the change is on disk by
+# then, and the kill leaves it there.
+_tool_saved_within_half_a_second()
+{
+    local tries
+    for tries in 1 2 3 4 5; do
+        [ "$(ini_value tool)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    [ "$(ini_value tool)" = "$1" ]
+}
 for round in 1 2 3; do
     tool=${TOOLS[change++ % ${#TOOLS[@]}]}
     start_app
     select_tool "$tool"
-    sleep 0.5
+    _tool_saved_within_half_a_second "$tool" ||
+        fail "SIGKILL, round $round: tool still '$(ini_value tool)' half a second after the change"
     kill -KILL "$APP_PID"
     wait_exit 5 2>/dev/null # without the shell's word on the killed job
     [ "$(ini_value tool)" = "$tool" ] ||

@@ -121,10 +121,15 @@ expect_pixel restored $((PRESET_X[4] - 21)) "$BUTTON_Y" "$WHITE"
 [ "$(pixel restored $((SWITCH_X - 15)) "$BUTTON_Y")" = 52,199,89 ] && fail "fade switch shows on after restart"
 
 drag 300 300 700 600 # an ellipse inside that box
+drawn=$(date +%s%N)
 wait_for_pixel ellipse 500 300 "$BLUE" # top of the ellipse, in the restored colour
 expect_pixel ellipse 300 450 "$BLUE"    # its left end
 expect_pixel ellipse 305 305 "$DESKTOP" # no corner: not a rectangle
-sleep 2.6 # longer than the hold time (1 s) and the fade (1.4 s) together: the shape stays
+# The shape stays past the hold time (1 s) and the fade (1.4 s) together. With
+# fading off nothing on the screen tells the time (fading is one switch for all
+# shapes, so no later shape can fade meanwhile), so the time itself must pass:
+# 2.6 s from the drag.
+sleep "$(awk -v ns=$(($(date +%s%N) - drawn)) 'BEGIN { s = 2.6 - ns / 1e9; print (s > 0 ? s : 0) }')"
 shot kept
 expect_pixel kept 500 300 "$BLUE"
 

@@ -8,13 +8,20 @@ source "$(dirname "${BASH_SOURCE[0]}")/sni.sh"
 GREEN=52,199,89
 RED=255,59,48
 DARK=28,28,30
-# From the toolbar's edges at 100 % zoom.
-HANDLE_FROM_LEFT=21
-CIRCLE_FROM_LEFT=188
-POWER_FROM_RIGHT=156
-UNDO_FROM_RIGHT=276
-SETUP_FROM_RIGHT=96
-CLOSE_FROM_RIGHT=36
+
+# measure_toolbar NAME: where the toolbar's buttons lie from its edges, which
+# move with it, as the screenshot shows them.
+measure_toolbar()
+{
+    toolbar_box "$1"
+    toolbar_buttons "$1"
+    HANDLE_FROM_LEFT=$((HANDLE_X - TOOLBAR_LEFT))
+    CIRCLE_FROM_LEFT=$((TOOL_X[circle] - TOOLBAR_LEFT))
+    POWER_FROM_RIGHT=$((TOOLBAR_RIGHT - MODE_X))
+    UNDO_FROM_RIGHT=$((TOOLBAR_RIGHT - UNDO_X))
+    SETUP_FROM_RIGHT=$((TOOLBAR_RIGHT - SETUP_X))
+    CLOSE_FROM_RIGHT=$((TOOLBAR_RIGHT - CLOSE_X))
+}
 
 # press_at X Y: the pointer goes there first, rests, then clicks, as a person
 # would. Clicked at once after the motion, presses sometimes missed their
@@ -32,18 +39,6 @@ expect_native_presses()
     [ "$(native_presses)" = "$1" ] || fail "$2: the native window saw $(native_presses) presses, expected $1"
 }
 
-# wait_for_mode NAME through|drawing [Y]: a screenshot shows the toolbar's border
-# of that mode (faint, or 5 pixels of red) at height Y (BUTTON_Y); the program
-# changes the area that takes clicks before it paints the new border.
-wait_for_mode()
-{
-    local y=${3:-$BUTTON_Y}
-    case $2 in
-    through) wait_for_pixel "$1" $((TOOLBAR_LEFT + 1)) "$y" "$DARK" ;;
-    drawing) wait_for_pixel "$1" $((TOOLBAR_LEFT + 2)) "$y" "$RED" ;;
-    esac
-}
-
 # Covers both outputs: the toolbar at the top centre of the primary one, a
 # rectangle drawn on each output, the first above the native window, which
 # sees none of the presses. (Strokes across outputs are not tested here: the
@@ -51,6 +46,7 @@ wait_for_mode()
 check_overlay_on_two_outputs()
 {
     wait_for_toolbar start
+    measure_toolbar start
     [ "$TOOLBAR_TOP" = 16 ] || fail "toolbar top at $TOOLBAR_TOP, expected 16"
     local centre=$(((TOOLBAR_LEFT + TOOLBAR_RIGHT) / 2))
     ((centre >= 958 && centre <= 962)) || fail "toolbar centred at $centre, expected 960"

@@ -42,12 +42,43 @@ template <typename Call> QString stdout_of(Call call)
     return captured.text();
 }
 
-const QStringList ALL_COMBINATIONS = {
-    "ctrl+alt+d",    "ctrl+alt+o", "ctrl+alt+v", "ctrl+alt+q", "ctrl+alt+z", "ctrl+alt+x",
-    "ctrl+alt+plus", "ctrl+alt+-", "ctrl+alt+y", "ctrl+alt+f", "ctrl+alt+r", "ctrl+alt+k",
-    "ctrl+alt+p",    "ctrl+alt+l", "ctrl+alt+m", "ctrl+alt+g", "ctrl+alt+a", "ctrl+alt+n",
-    "ctrl+alt+1",    "ctrl+alt+2", "ctrl+alt+3", "ctrl+alt+4", "ctrl+alt+5", "ctrl+alt+w",
-    "ctrl+alt+b",    "ctrl+alt+s", "ctrl+alt+c",
+// Every registered hotkey in registration order: its combination, the signal it
+// emits, and whether it repeats while held.
+struct ExpectedHotkey
+{
+    QString combination;
+    QString signal;
+    bool repeats = false;
+};
+
+const std::vector<ExpectedHotkey> ALL_HOTKEYS = {
+    {"ctrl+alt+d", "toggle_click_through"},
+    {"ctrl+alt+o", "toggle_visibility"},
+    {"ctrl+alt+v", "toggle_fade"},
+    {"ctrl+alt+q", "quit_app"},
+    {"ctrl+alt+z", "undo", true},
+    {"ctrl+alt+x", "clear_all"},
+    {"ctrl+alt+plus", "width_increase", true},
+    {"ctrl+alt+-", "width_decrease", true},
+    {"ctrl+alt+y", "redo", true},
+    {"ctrl+alt+f", "select_tool(freehand)"},
+    {"ctrl+alt+r", "select_tool(rect)"},
+    {"ctrl+alt+k", "select_tool(circle)"},
+    {"ctrl+alt+p", "select_tool(arrow)"},
+    {"ctrl+alt+l", "select_tool(laser)"},
+    {"ctrl+alt+m", "select_tool(highlighter)"},
+    {"ctrl+alt+g", "select_tool(line)"},
+    {"ctrl+alt+a", "select_tool(text)"},
+    {"ctrl+alt+n", "select_tool(marker)"},
+    {"ctrl+alt+1", "select_color_slot(0)"},
+    {"ctrl+alt+2", "select_color_slot(1)"},
+    {"ctrl+alt+3", "select_color_slot(2)"},
+    {"ctrl+alt+4", "select_color_slot(3)"},
+    {"ctrl+alt+5", "select_color_slot(4)"},
+    {"ctrl+alt+w", "toggle_whiteboard"},
+    {"ctrl+alt+b", "toggle_blackboard"},
+    {"ctrl+alt+s", "save_picture(0)"},
+    {"ctrl+alt+c", "copy_picture"},
 };
 
 const QString FAILURE_HEADER = "Hinweis: Folgende Hotkeys konnten nicht registriert werden "
@@ -95,42 +126,16 @@ void TestHotkeySetup::registrations_emit_their_fixed_signals_in_order()
     const auto failures = register_hotkeys(facility, hotkey_registrations(bridge));
     QVERIFY(failures.empty());
 
-    QStringList combinations, repeating;
-    for (const HotkeyRegistration &registration : facility.registered) {
-        combinations << registration.combination;
-        if (registration.repeat == HotkeyFacility::Repeat::WhileHeld)
-            repeating << registration.combination;
+    QCOMPARE(facility.registered.size(), ALL_HOTKEYS.size());
+    for (std::size_t i = 0; i < ALL_HOTKEYS.size(); ++i) {
+        const ExpectedHotkey &expected = ALL_HOTKEYS[i];
+        const HotkeyRegistration &registration = facility.registered[i];
+        QCOMPARE(registration.combination, expected.combination);
+        QCOMPARE(registration.repeat == HotkeyFacility::Repeat::WhileHeld, expected.repeats);
+        log.entries.clear();
         registration.callback();
+        QCOMPARE(log.entries, QStringList{expected.signal});
     }
-    QCOMPARE(combinations, ALL_COMBINATIONS);
-    QCOMPARE(repeating, QStringList({"ctrl+alt+z", "ctrl+alt+plus", "ctrl+alt+-", "ctrl+alt+y"}));
-    QCOMPARE(log.entries, QStringList({"toggle_click_through",
-                                       "toggle_visibility",
-                                       "toggle_fade",
-                                       "quit_app",
-                                       "undo",
-                                       "clear_all",
-                                       "width_increase",
-                                       "width_decrease",
-                                       "redo",
-                                       "select_tool(freehand)",
-                                       "select_tool(rect)",
-                                       "select_tool(circle)",
-                                       "select_tool(arrow)",
-                                       "select_tool(laser)",
-                                       "select_tool(highlighter)",
-                                       "select_tool(line)",
-                                       "select_tool(text)",
-                                       "select_tool(marker)",
-                                       "select_color_slot(0)",
-                                       "select_color_slot(1)",
-                                       "select_color_slot(2)",
-                                       "select_color_slot(3)",
-                                       "select_color_slot(4)",
-                                       "toggle_whiteboard",
-                                       "toggle_blackboard",
-                                       "save_picture(0)",
-                                       "copy_picture"}));
 }
 
 void TestHotkeySetup::failure_notice_data()
@@ -150,9 +155,12 @@ void TestHotkeySetup::failure_notice_data()
         << QStringList{"ctrl+alt+z"} << "\x1b]0;owned\x07\nVellimark: bereit"
         << FAILURE_HEADER + "  ctrl+alt+z: \\x1b]0;owned\\x07\\x0aVellimark: bereit\n";
     QString all = FAILURE_HEADER;
-    for (const QString &combination : ALL_COMBINATIONS)
-        all += "  " + combination + ": 100% belegt\n";
-    QTest::newRow("every combination refused") << ALL_COMBINATIONS << "100% belegt" << all;
+    QStringList every_combination;
+    for (const ExpectedHotkey &hotkey : ALL_HOTKEYS) {
+        every_combination << hotkey.combination;
+        all += "  " + hotkey.combination + ": 100% belegt\n";
+    }
+    QTest::newRow("every combination refused") << every_combination << "100% belegt" << all;
 }
 
 void TestHotkeySetup::failure_notice()
@@ -170,7 +178,7 @@ void TestHotkeySetup::failure_notice()
     const QString printed = stdout_of(
         [&] { print_failure_notice(register_hotkeys(facility, hotkey_registrations(bridge))); });
     QCOMPARE(printed, notice);
-    QCOMPARE(int(facility.registered.size()), ALL_COMBINATIONS.size());
+    QCOMPARE(facility.registered.size(), ALL_HOTKEYS.size());
 }
 
 void TestHotkeySetup::missing_facility_notice_names_the_cause()

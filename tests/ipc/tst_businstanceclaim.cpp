@@ -229,7 +229,8 @@ void TestBusInstanceClaim::second_start_leaves_a_shown_overlay_shown()
     QVERIFY(overlay.isVisible());
     overlay.toggle_click_through();
     run_second_start();
-    QTest::qWait(100);
+    // The property read is handled after all that the answered call set off.
+    QCOMPARE(property("ClickThrough"), QVariant(true));
     QVERIFY(overlay.isVisible());
     QVERIFY(overlay.click_through);
     overlay.toggle_click_through();

@@ -127,31 +127,33 @@ void TestOutputView::repaints_only_changes_on_its_output()
     canvas.setGeometry(0, 0, 3840, 1080);
     OutputView view(&canvas, SECOND_OUTPUT);
     view.resize(1920, 1080);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTest::qWait(50);
 
-    int paints = 0;
-    struct Counter : QObject
+    QList<QRegion> painted;
+    struct PaintLog : QObject
     {
-        int *count;
-        explicit Counter(int *c)
-            : count(c)
+        QList<QRegion> *regions;
+        explicit PaintLog(QList<QRegion> *log)
+            : regions(log)
         {}
         bool eventFilter(QObject *, QEvent *event) override
         {
             if (event->type() == QEvent::Paint)
-                ++*count;
+                *regions << static_cast<QPaintEvent *>(event)->region();
             return false;
         }
-    } counter(&paints);
-    view.installEventFilter(&counter);
+    } paint_log(&painted);
+    view.installEventFilter(&paint_log);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(!painted.isEmpty());
+    painted.clear();
 
+    // Both requests are made before the event loop runs, so a repaint the first
+    // one asked for shows at the latest in the one that follows the second.
     view.show_canvas_change(QRegion(100, 100, 50, 50));
-    QTest::qWait(50);
-    QCOMPARE(paints, 0);
     view.show_canvas_change(QRegion(1900, 100, 50, 50));
-    QTRY_COMPARE(paints, 1);
+    QTRY_VERIFY(!painted.isEmpty());
+    QCOMPARE(painted, QList<QRegion>{QRegion(0, 100, 30, 50)});
 }
 
 QTEST_MAIN(TestOutputView)
