@@ -3,6 +3,8 @@
 // The desktop's system-wide hotkey service as the program sees it: the
 // interface each platform implements and the records of what went wrong.
 
+#include "actions/refusedkeys.h"
+
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -19,13 +21,6 @@ struct HotkeyLoadFailure
     QString package;
     QString reason;
     QString instruction;
-};
-
-// A combination that is not grabbed, and why (the text may be empty).
-struct HotkeyFailure
-{
-    QString combination;
-    QString error;
 };
 
 Q_DECLARE_METATYPE(std::vector<HotkeyFailure>)
