@@ -7,19 +7,20 @@
 //   picture_bench [WIDTH HEIGHT [SAVES]]
 
 #include "annotation/canvas.h"
+#include "common/noticewriter.h"
 #include "picture/picturetaker.h"
 #include "platform/x11screenreader.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <random>
-#include <sstream>
 
 namespace {
 
@@ -69,11 +70,14 @@ int main(int argc, char **argv)
     add_shapes(canvas, 100);
 
     QTemporaryDir folder;
-    std::ostringstream out;
+    // The notices of the saved pictures are not part of the report.
+    QFile discard(QStringLiteral("/dev/null"));
+    discard.open(QIODevice::WriteOnly);
+    NoticeWriter notices(discard.handle());
     PictureTaker taker(read_back ? PictureTaker::Snapshot([] { return &read_x11_screen; })
                                  : PictureTaker::Snapshot([&] { return canvas.picture_drawing(); }),
                        read_back ? PictureTaker::Source::Screen : PictureTaker::Source::Canvas,
-                       out);
+                       notices);
     taker.folder = [&] { return folder.path(); };
 
     QElapsedTimer clock;
