@@ -8,7 +8,7 @@
 # SECTION: paint, program, drag, shaped, latency, stream, idle, picture or
 # memory; all when none is given.
 # BASELINE=VELLIMARK, another build of the program, is measured beside this
-# one in the drag, stream and memory sections (as "baseline").
+# one in the drag, latency, stream, idle and memory sections (as "baseline").
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
@@ -27,14 +27,15 @@ export INKLATENCY=$BUILD/bench/inklatency
 export PICTURE_BENCH=$BUILD/bench/picture_bench
 percent() { awk "BEGIN { printf \"%.1f\", 100 * $1 / $2 }"; }
 ratio() { awk "BEGIN { if ($2 > 0) printf \"%.3f\", $1 / $2; else printf \"-\" }"; }
-program_name() { [ "$1" = peer ] && echo gromit-mpx || echo vellimark; }
 echo "Load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# The programs of the drag and stream rows: this build, the baseline, the peer.
-compared=("this incremental")
-[ -n "${BASELINE:-}" ] && compared+=("baseline incremental")
-compared+=("peer peer")
+# The programs of the rows that compare: this build, the baseline, the peer;
+# ours alone where the peer has nothing to compare.
+ours=("this incremental")
+[ -n "${BASELINE:-}" ] && ours+=("baseline incremental")
+compared=("${ours[@]}" "peer peer")
 binary_of() { [ "$1" = baseline ] && echo "$BASELINE" || echo "$BUILD/src/vellimark"; }
+label_of() { case $1 in this) echo vellimark ;; peer) echo gromit-mpx ;; *) echo "$1" ;; esac; }
 
 if wanted paint; then
 echo
@@ -115,39 +116,37 @@ echo
 echo "== Ink latency, this program beside gromit-mpx, in the same run =="
 echo "ms from a pointer motion to its ink on screen (median / 90th percentile / worst of"
 echo "60 motions at random phases of 16 ms; fading off)"
+# latency_row WHO MODE SIZE SCENARIO LABEL UNIT
+latency_row()
+{
+    local result median p90 worst count lost
+    if ! result=$(bash "$ROOT/bench/measure.sh" "$(binary_of "$1")" "${3%x*}" "${3#*x}" $4 $2); then
+        echo "$3 $5 $(label_of "$1"): measurement failed"
+        return
+    fi
+    read -r median p90 worst count lost _ <<<"$result"
+    printf '%-9s %-11s %-10s %6s / %6s / %6s ms (%s %s, %s not seen)\n' "$3" "$5" \
+        "$(label_of "$1")" "$median" "$p90" "$worst" "$count" "$6" "$lost"
+}
 for size in 1920x1080 3840x2160; do
     for scenario in ink ink_crowded; do
-        for mode in incremental peer; do
-            if ! result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" "${size%x*}" \
-                "${size#*x}" $scenario $mode); then
-                echo "$size $scenario $(program_name $mode): measurement failed"
-                continue
-            fi
-            read -r median p90 worst count lost _ <<<"$result"
-            printf '%-9s %-11s %-10s %6s / %6s / %6s ms (%s motions, %s not seen)\n' "$size" \
-                "$scenario" "$(program_name $mode)" "$median" "$p90" "$worst" "$count" "$lost"
+        for entry in "${compared[@]}"; do
+            latency_row $entry $size $scenario $scenario motions
         done
     done
 done
 # The highlighter's band, drawn as one path, and the line's preview, beside
-# the freehand rows above.
-for scenario in ink_highlighter ink_line; do
-    if result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" 1920 1080 $scenario incremental); then
-        read -r median p90 worst count lost _ <<<"$result"
-        printf '%-9s %-11s %-10s %6s / %6s / %6s ms (%s motions, %s not seen)\n' 1920x1080 \
-            "${scenario#ink_}" "$(program_name incremental)" "$median" "$p90" "$worst" "$count" "$lost"
-    else
-        echo "1920x1080 ${scenario#ink_}: measurement failed"
-    fi
+# the freehand rows above; then a character typed with the text tool, from its
+# key to its glyph on screen.
+for scenario in ink_highlighter ink_line typing; do
+    for entry in "${ours[@]}"; do
+        if [ $scenario = typing ]; then
+            latency_row $entry 1920x1080 typing typing characters
+        else
+            latency_row $entry 1920x1080 $scenario "${scenario#ink_}" motions
+        fi
+    done
 done
-# A character typed with the text tool, from its key to its glyph on screen.
-if result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" 1920 1080 typing incremental); then
-    read -r median p90 worst count lost _ <<<"$result"
-    printf '%-9s %-11s %-10s %6s / %6s / %6s ms (%s characters, %s not seen)\n' 1920x1080 \
-        typing "$(program_name incremental)" "$median" "$p90" "$worst" "$count" "$lost"
-else
-    echo "1920x1080 typing: measurement failed"
-fi
 fi
 
 if wanted stream; then
@@ -174,27 +173,21 @@ fi
 if wanted idle; then
 echo
 echo "== Idle wake-ups a second, this program beside gromit-mpx, in the same run =="
-for scenario in wakeups_holding wakeups_still; do
-    for mode in incremental peer; do
-        if ! result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" 1920 1080 $scenario \
+# The peer has no board and no text tool.
+for scenario in wakeups_holding wakeups_still wakeups_board wakeups_typing wakeups_text; do
+    entries=("${ours[@]}")
+    [[ $scenario = wakeups_holding || $scenario = wakeups_still ]] && entries=("${compared[@]}")
+    for entry in "${entries[@]}"; do
+        read -r who mode <<<"$entry"
+        if ! result=$(bash "$ROOT/bench/measure.sh" "$(binary_of "$who")" 1920 1080 $scenario \
             $mode); then
-            echo "$scenario $(program_name $mode): measurement failed"
+            echo "$scenario $(label_of "$who"): measurement failed"
             continue
         fi
         read -r rate app_cpu x_cpu <<<"$result"
         printf '1920x1080 %-15s %-10s %6s wake-ups/s, CPU program %s %%, X server %s %%\n' \
-            "$scenario" "$(program_name $mode)" "$rate" "$app_cpu" "$x_cpu"
+            "$scenario" "$(label_of "$who")" "$rate" "$app_cpu" "$x_cpu"
     done
-done
-# The peer has no board and no text tool.
-for scenario in wakeups_board wakeups_typing wakeups_text; do
-    if result=$(bash "$ROOT/bench/measure.sh" "$BUILD/src/vellimark" 1920 1080 $scenario incremental); then
-        read -r rate app_cpu x_cpu <<<"$result"
-        printf '1920x1080 %-15s %-10s %6s wake-ups/s, CPU program %s %%, X server %s %%\n' \
-            $scenario vellimark "$rate" "$app_cpu" "$x_cpu"
-    else
-        echo "$scenario vellimark: measurement failed"
-    fi
 done
 fi
 

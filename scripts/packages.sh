@@ -52,6 +52,26 @@ DEBIAN13_PACKAGES=(passwd procps cmake g++ make pkg-config qt6-base-dev qt6-svg-
     gnome-shell pipewire python3-gi python3-dbus gir1.2-glib-2.0 gjs nodejs)
 BENCHMARK_PACKAGES=(libbenchmark-dev libxcb-xtest0-dev gromit-mpx)
 
+# Another apt or dpkg run may hold the package lock: wait up to 10 minutes for it.
+APT_LOCK_TIMEOUT=600
+APT_WAIT_FOR_LOCK=(-o DPkg::Lock::Timeout=$APT_LOCK_TIMEOUT)
+
+# update_package_lists: apt-get update, which waits for no lock of the package
+# lists, so it is tried again while another update holds that lock.
+update_package_lists()
+{
+    local waited=0 errors
+    until errors=$(LC_ALL=C apt-get "${APT_WAIT_FOR_LOCK[@]}" update -qq 2>&1 >/dev/null); do
+        if ! grep -q '^E: Could not get lock' <<<"$errors" || [ "$waited" -ge "$APT_LOCK_TIMEOUT" ]; then
+            echo "$errors" >&2
+            return 1
+        fi
+        sleep 2
+        waited=$((waited + 2))
+    done
+    [ -z "$errors" ] || echo "$errors" >&2
+}
+
 # ensure_packages NAME...: installs what is missing, or says how to.
 ensure_packages()
 {
@@ -67,8 +87,9 @@ ensure_packages()
         exit 1
     fi
     echo "Installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    update_package_lists
+    DEBIAN_FRONTEND=noninteractive apt-get "${APT_WAIT_FOR_LOCK[@]}" install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
 }
 
 # configure_and_build DIR CMAKE_OPTIONS...

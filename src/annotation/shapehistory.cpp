@@ -43,7 +43,7 @@ void ShapeHistory::remove_past_hold(double now, double hold)
 {
     Removal removal{now, {}, true};
     QVector<Shape> holding;
-    for (const Shape &shape : qAsConst(shapes))
+    for (const Shape &shape : std::as_const(shapes))
         (now - shape.created.value_or(now) > hold ? removal.removed : holding).append(shape);
     shapes = holding;
     _remove(removal);

@@ -32,10 +32,10 @@ const QString TOOLBAR_QSS = QStringLiteral(
     "border-left: 1px solid rgba(255,255,255,0.2); }\n"
     "QSpinBox::up-button:hover, QSpinBox::down-button:hover { background: "
     "rgba(255,255,255,0.12); }\n"
-    "QSpinBox::up-arrow { image: url(:/controls/arrows/up.svg); width: 8px; height: 5px; }\n"
-    "QSpinBox::up-arrow:off { image: url(:/controls/arrows/up-off.svg); }\n"
-    "QSpinBox::down-arrow { image: url(:/controls/arrows/down.svg); width: 8px; height: 5px; }\n"
-    "QSpinBox::down-arrow:off { image: url(:/controls/arrows/down-off.svg); }");
+    "QSpinBox::up-arrow { image: url(:/controls/arrows/up.png); width: 8px; height: 5px; }\n"
+    "QSpinBox::up-arrow:off { image: url(:/controls/arrows/up-off.png); }\n"
+    "QSpinBox::down-arrow { image: url(:/controls/arrows/down.png); width: 8px; height: 5px; }\n"
+    "QSpinBox::down-arrow:off { image: url(:/controls/arrows/down-off.png); }");
 
 const QString DRAWING_MODE_BORDER = QStringLiteral("4px solid #ff3b30");
 const QString CLICK_THROUGH_BORDER = QStringLiteral("1px solid rgba(255, 255, 255, 40)");

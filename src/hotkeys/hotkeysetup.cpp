@@ -65,5 +65,6 @@ std::optional<QString> wayland_hotkey_notice(const HotkeyFacility &facility, boo
     return QStringLiteral(
         "Hinweis: Auf diesem Wayland-Desktop wirken die globalen Hotkeys nur, solange ein "
         "X11-Fenster den Fokus hat. Die Aktionen lassen sich über D-Bus an die Tastenkürzel "
-        "des Desktops binden, siehe README, Abschnitt \"Wayland desktops and D-Bus\".");
+        "des Desktops binden, siehe docs/hotkeys-and-dbus.md, "
+        "Abschnitt \"Wayland desktops and D-Bus\".");
 }

@@ -17,6 +17,19 @@ no_tray_output()
     ! grep -i 'tray' "$WORK/app/stderr" || fail "the program spoke of the tray on standard error"
 }
 
+# quit_from_restarted_watcher WHERE: the watcher quits and another takes its
+# place; the item registers with it, and its menu quits the program.
+quit_from_restarted_watcher()
+{
+    stop_watcher
+    start_watcher "$E2E_TOOLS/sniwatcher"
+    wait_for_items 1
+    take_item 1
+    click_entry Beenden
+    wait_exit 10
+    [ "$APP_RC" = 0 ] || fail "exit code $APP_RC after quitting $1 from the menu of a restarted watcher"
+}
+
 start_x 1280 800
 start_compositor
 start_desktop
@@ -74,13 +87,7 @@ start_watcher "$E2E_TOOLS/sniwatcher"
 wait_for_items 1
 take_item 1
 expect_entries Kreis Beenden
-stop_watcher
-start_watcher "$E2E_TOOLS/sniwatcher"
-wait_for_items 1
-take_item 1
-click_entry Beenden
-wait_exit 10
-[ "$APP_RC" = 0 ] || fail "exit code $APP_RC after quitting from the menu of a restarted watcher"
+quit_from_restarted_watcher "on X11"
 no_tray_output
 
 # --- On Wayland, the same.
@@ -89,11 +96,5 @@ launch_app "${NO_X[@]}" WAYLAND_DISPLAY=wayland-e2e
 wait_for_ready
 start_watcher "$E2E_TOOLS/sniwatcher"
 wait_for_items 1
-stop_watcher
-start_watcher "$E2E_TOOLS/sniwatcher"
-wait_for_items 1
-take_item 1
-click_entry Beenden
-wait_exit 10
-[ "$APP_RC" = 0 ] || fail "exit code $APP_RC after quitting on Wayland from a restarted watcher"
+quit_from_restarted_watcher "on Wayland"
 echo "tray_sni: ok"

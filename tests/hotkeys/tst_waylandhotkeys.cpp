@@ -65,7 +65,7 @@ void TestWaylandHotkeys::notice_only_where_hotkeys_miss_native_windows()
     QVERIFY(notice);
     QVERIFY(notice->startsWith("Hinweis: "));
     QVERIFY(!notice->contains('\n'));
-    QVERIFY(notice->contains("Wayland desktops and D-Bus"));
+    QVERIFY(notice->contains("docs/hotkeys-and-dbus.md, Abschnitt \"Wayland desktops and D-Bus\""));
     QVERIFY(!wayland_hotkey_notice(x11_grabs, false));
     QVERIFY(!wayland_hotkey_notice(desktop_service, true));
     QVERIFY(!wayland_hotkey_notice(none, true));
