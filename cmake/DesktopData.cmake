@@ -1,5 +1,5 @@
 # What a desktop needs beside the binary: the menu entry, the icon, the
-# software-centre data, the manual page, and the copyright and changelog that
+# software-centre data, the bus interfaces, the manual page, and the copyright and changelog that
 # a Debian package carries.
 
 set(VELLIMARK_APP_ID org.vellimark.Vellimark)
@@ -30,6 +30,11 @@ configure_file(${data_dir}/${VELLIMARK_APP_ID}.metainfo.xml.in
     ${out_dir}/${VELLIMARK_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${out_dir}/${VELLIMARK_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The description of the program's bus interfaces, where D-Bus tools and
+# bindings look for it.
+install(FILES ${data_dir}/${VELLIMARK_APP_ID}.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/interfaces)
 
 # Manual page and changelog go compressed, without a name or time stamp in the
 # gzip header, so that the same sources give the same package.

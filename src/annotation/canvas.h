@@ -11,6 +11,7 @@
 #include "annotation/shapecache.h"
 #include "annotation/shapehistory.h"
 #include "annotation/strokelayer.h"
+#include "platform/canvasview.h"
 
 #include <QWidget>
 
@@ -34,7 +35,7 @@ class QPainter;
 // VELLIMARK_FULL_REPAINT=1 in the environment makes every request ask for the
 // whole canvas instead; VELLIMARK_PAINT_COUNT=1 prints the number of paints
 // when the canvas goes away.
-class Canvas : public QWidget
+class Canvas : public QWidget, public CanvasView
 {
     Q_OBJECT
 
@@ -87,7 +88,7 @@ public:
     void switch_fading(bool enabled);
 
     // A text being typed: the shape under construction, of type "text".
-    bool typing() const;
+    bool typing() const override;
     // Ends the typing of a text; a text with characters becomes a shape.
     void finish_text();
     // Ends the text as finish_text does, but the keyboard stays with the
@@ -112,6 +113,9 @@ public:
     using QWidget::update;
     void update();
     void update(const QRegion &region);
+
+    QWidget *surface() override;
+    void watch_repaints(QObject *receiver, std::function<void(const QRegion &)> changed) override;
 
 signals:
     // The area asked to be repainted, for views that show the canvas elsewhere.

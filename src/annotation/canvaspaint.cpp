@@ -72,6 +72,16 @@ void Canvas::update(const QRegion &region)
     emit region_changed(region);
 }
 
+QWidget *Canvas::surface()
+{
+    return this;
+}
+
+void Canvas::watch_repaints(QObject *receiver, std::function<void(const QRegion &)> changed)
+{
+    connect(this, &Canvas::region_changed, receiver, std::move(changed));
+}
+
 void Canvas::_tick()
 {
     if (!isVisible()) {

@@ -1,47 +1,60 @@
-// The tray icon's menu: one table of entries after the tools.
+// The tray icon's menu: the tools, then the entries of the action table in the menu's order.
 #include "controls/traymenu.h"
 
 #include "actions/actions.h"
+#include "actions/actiontable.h"
 #include "common/tools.h"
 #include "controls/toolbar.h"
 
 #include <QActionGroup>
 
+#include <optional>
+
 namespace {
 
 using Values = ProgramState::Values;
 
+// An entry of the menu: an action of the action table with its label there,
+// or a separator.
 struct TrayEntry
 {
-    const char *label; // none for a separator
-    void (*trigger)(Actions &);
+    std::optional<ActionId> action; // none for a separator
     // Whether the entry shows a tick now; none for an entry without one.
     bool (*ticked)(const Values &);
 };
 
 // After the tools, in the menu's order.
-const TrayEntry TRAY_ENTRIES[] = {
-    {nullptr, nullptr, nullptr},
-    {"Rückgängig", [](Actions &a) { emit a.undo(); }, nullptr},
-    {"Wiederherstellen", [](Actions &a) { emit a.redo(); }, nullptr},
-    {nullptr, nullptr, nullptr},
-    {"Ein-/Ausblenden", [](Actions &a) { emit a.toggle_visibility(); },
-     [](const Values &now) { return now.visible; }},
-    {"Klick-durch-Modus", [](Actions &a) { emit a.toggle_click_through(); },
-     [](const Values &now) { return now.click_through; }},
-    {"Automatisch ausblenden", [](Actions &a) { emit a.toggle_fade(); },
-     [](const Values &now) { return now.fade; }},
-    {"Whiteboard", [](Actions &a) { emit a.toggle_whiteboard(); },
-     [](const Values &now) { return now.board == Board::White; }},
-    {"Tafel", [](Actions &a) { emit a.toggle_blackboard(); },
-     [](const Values &now) { return now.board == Board::Black; }},
-    {nullptr, nullptr, nullptr},
-    {"Bild speichern", [](Actions &a) { emit a.save_picture(0); }, nullptr},
-    {"Bild kopieren", [](Actions &a) { emit a.copy_picture(); }, nullptr},
-    {nullptr, nullptr, nullptr},
-    {"Setup: Größe und Darstellung", [](Actions &a) { emit a.show_setup(); }, nullptr},
-    {"Beenden", [](Actions &a) { emit a.quit_app(); }, nullptr},
+constexpr TrayEntry TRAY_ENTRIES[] = {
+    {std::nullopt, nullptr},
+    {ActionId::Undo, nullptr},
+    {ActionId::Redo, nullptr},
+    {std::nullopt, nullptr},
+    {ActionId::ToggleVisibility, [](const Values &now) { return now.visible; }},
+    {ActionId::ToggleClickThrough, [](const Values &now) { return now.click_through; }},
+    {ActionId::ToggleFade, [](const Values &now) { return now.fade; }},
+    {ActionId::ToggleWhiteboard, [](const Values &now) { return now.board == Board::White; }},
+    {ActionId::ToggleBlackboard, [](const Values &now) { return now.board == Board::Black; }},
+    {std::nullopt, nullptr},
+    {ActionId::SavePicture, nullptr},
+    {ActionId::CopyPicture, nullptr},
+    {std::nullopt, nullptr},
+    {ActionId::ShowSetup, nullptr},
+    {ActionId::Quit, nullptr},
 };
+
+// The menu holds each action with a label for it, and only those.
+constexpr bool every_labelled_action_listed()
+{
+    for (const ActionEntry &row : ACTIONS) {
+        int listed = 0;
+        for (const TrayEntry &entry : TRAY_ENTRIES)
+            listed += entry.action == row.id ? 1 : 0;
+        if (listed != (row.tray_label ? 1 : 0))
+            return false;
+    }
+    return true;
+}
+static_assert(every_labelled_action_listed(), "each action with a tray label is in the menu once");
 
 } // namespace
 
@@ -81,12 +94,13 @@ void TrayMenu::_add_tools()
 void TrayMenu::_add_entries()
 {
     for (const TrayEntry &entry : TRAY_ENTRIES) {
-        if (!entry.label) {
+        if (!entry.action) {
             addSeparator();
             continue;
         }
-        QAction *action = addAction(QString::fromUtf8(entry.label));
-        const auto trigger = entry.trigger;
+        const ActionEntry &row = action_entry(*entry.action);
+        QAction *action = addAction(QString::fromUtf8(row.tray_label));
+        const auto trigger = row.trigger;
         connect(action, &QAction::triggered, &_actions, [this, trigger] { trigger(_actions); });
         if (!entry.ticked)
             continue;

@@ -1,17 +1,15 @@
 #pragma once
 
 // The desktop's system-wide hotkey service as the program sees it: the
-// interface each platform implements, the records of what went wrong, and the
-// choice of the implementation for this run.
+// interface each platform implements and the records of what went wrong.
 
-#include "platform/platformchoice.h"
+#include "actions/refusedkeys.h"
 
 #include <QMetaType>
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,17 +23,12 @@ struct HotkeyLoadFailure
     QString instruction;
 };
 
-// A combination that is not grabbed, and why (the text may be empty).
-struct HotkeyFailure
-{
-    QString combination;
-    QString error;
-};
-
 Q_DECLARE_METATYPE(std::vector<HotkeyFailure>)
 
 // Each platform has an implementation of its own (X11 on Linux) and a null one
-// stands in where none can serve; the one for this run is chosen once at start.
+// stands in where none can serve; the one for this run is chosen once at start
+// (PlatformLoader), once the application object has opened its display, so
+// that the keys are taken on the display the program's windows are on.
 // A registration lasts for the life of the facility; callbacks run on the
 // facility's own thread, never on the GUI thread.
 class HotkeyFacility : public QObject
@@ -50,16 +43,11 @@ public:
         WhileHeld
     };
 
-    HotkeyFacility();
-
-    // Called once the application object has opened its display, so that the
-    // keys are taken on the display the program's windows are on. Never null:
-    // without a platform facility, the null one says why.
-    static std::unique_ptr<HotkeyFacility> create(const PlatformChoice &platform);
+    HotkeyFacility() { qRegisterMetaType<std::vector<HotkeyFailure>>(); }
 
     // Why this run has no global hotkeys; nothing when combinations can be
     // registered.
-    virtual std::optional<HotkeyLoadFailure> unavailable() const;
+    virtual std::optional<HotkeyLoadFailure> unavailable() const = 0;
 
     // Takes a combination such as "ctrl+alt+plus" desktop-wide. Returns the
     // error text when it cannot be taken now (the text may be empty), nothing
@@ -70,7 +58,7 @@ public:
 
     // Whether the combinations also fire while a native Wayland window has
     // the focus; X11 key grabs see only keys meant for X11 windows.
-    virtual bool fires_over_wayland_windows() const;
+    virtual bool fires_over_wayland_windows() const = 0;
 
 signals:
     // Registered combinations that worked and no longer do, for instance after

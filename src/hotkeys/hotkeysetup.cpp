@@ -2,9 +2,8 @@
 
 #include "hotkeys/hotkeysetup.h"
 
-#include "actions/actions.h"
+#include "actions/keybindings.h"
 #include "common/noticewriter.h"
-#include "hotkeys/shortcuts.h"
 
 namespace {
 
@@ -29,38 +28,13 @@ void install_hotkeys(Actions &actions, HotkeyFacility &facility, bool wayland_se
 
 std::vector<HotkeyRegistration> hotkey_registrations(Actions &actions)
 {
-    Actions *const hub = &actions;
-    const auto emit_signal = [hub](void (Actions::*signal)()) {
-        return [hub, signal] { emit(hub->*signal)(); };
-    };
-    // Stepping the width, undoing and redoing go on while the keys are held; a switch,
-    // quitting or a choice acts once however long the keys are held.
-    constexpr auto ONCE = HotkeyFacility::Repeat::OncePerPress;
-    constexpr auto HELD = HotkeyFacility::Repeat::WhileHeld;
-    std::vector<HotkeyRegistration> list = {
-        {TOGGLE_CLICK_THROUGH_SHORTCUT, ONCE, emit_signal(&Actions::toggle_click_through)},
-        {TOGGLE_VISIBILITY_SHORTCUT, ONCE, emit_signal(&Actions::toggle_visibility)},
-        {TOGGLE_FADE_SHORTCUT, ONCE, emit_signal(&Actions::toggle_fade)},
-        {QUIT_SHORTCUT, ONCE, emit_signal(&Actions::quit_app)},
-        {UNDO_SHORTCUT, HELD, emit_signal(&Actions::undo)},
-        {CLEAR_SHORTCUT, ONCE, emit_signal(&Actions::clear_all)},
-        {WIDTH_INCREASE_SHORTCUT, HELD, emit_signal(&Actions::width_increase)},
-        {WIDTH_DECREASE_SHORTCUT, HELD, emit_signal(&Actions::width_decrease)},
-        {REDO_SHORTCUT, HELD, emit_signal(&Actions::redo)},
-    };
-    for (const ToolShortcut &entry : TOOL_SHORTCUTS) {
-        const QString tool = QString::fromLatin1(entry.tool);
-        list.push_back({entry.combination, ONCE, [hub, tool] { emit hub->select_tool(tool); }});
-    }
-    for (int slot = 0; slot < int(COLOR_SHORTCUT_COMBOS.size()); ++slot) {
-        list.push_back({COLOR_SHORTCUT_COMBOS[size_t(slot)], ONCE,
-                        [hub, slot] { emit hub->select_color_slot(slot); }});
-    }
-    list.push_back({TOGGLE_WHITEBOARD_SHORTCUT, ONCE, emit_signal(&Actions::toggle_whiteboard)});
-    list.push_back({TOGGLE_BLACKBOARD_SHORTCUT, ONCE, emit_signal(&Actions::toggle_blackboard)});
-    list.push_back({SAVE_PICTURE_SHORTCUT, ONCE, [hub] { emit hub->save_picture(0); }});
-    list.push_back({COPY_PICTURE_SHORTCUT, ONCE, emit_signal(&Actions::copy_picture)});
-    return list;
+    std::vector<HotkeyRegistration> registrations;
+    for (KeyBinding &binding : key_bindings(actions))
+        registrations.push_back({binding.combination,
+                                 binding.repeats ? HotkeyFacility::Repeat::WhileHeld
+                                                 : HotkeyFacility::Repeat::OncePerPress,
+                                 std::move(binding.trigger)});
+    return registrations;
 }
 
 std::vector<HotkeyFailure> register_hotkeys(HotkeyFacility &facility,
@@ -73,16 +47,6 @@ std::vector<HotkeyFailure> register_hotkeys(HotkeyFacility &facility,
             failures.push_back({registration.combination, *error});
     }
     return failures;
-}
-
-void print_failure_notice(const std::vector<HotkeyFailure> &failures)
-{
-    if (failures.empty())
-        return;
-    print_line(QStringLiteral("Hinweis: Folgende Hotkeys konnten nicht registriert werden "
-                              "(ggf. als Administrator starten):"));
-    for (const HotkeyFailure &failure : failures)
-        print_line(QStringLiteral("  %1: %2").arg(failure.combination, failure.error));
 }
 
 QString missing_facility_notice(const HotkeyLoadFailure &failure)

@@ -27,18 +27,13 @@ struct HotkeyRegistration
     std::function<void()> callback;
 };
 
-// All the combinations in registration order, each with a callback that
-// emits one signal of the actions with its fixed argument, on whatever thread
-// the facility calls it.
+// The combinations of the action table (key_bindings) in its order, as the
+// facility takes them.
 std::vector<HotkeyRegistration> hotkey_registrations(Actions &actions);
 
 // Registers one by one and returns the refused ones in registration order.
 std::vector<HotkeyFailure> register_hotkeys(HotkeyFacility &facility,
                                             const std::vector<HotkeyRegistration> &registrations);
-
-// Prints the refused combinations on standard output; nothing when none was.
-// Also serves for combinations lost while the program runs.
-void print_failure_notice(const std::vector<HotkeyFailure> &failures);
 
 QString missing_facility_notice(const HotkeyLoadFailure &failure);
 

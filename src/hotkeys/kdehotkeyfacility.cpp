@@ -119,6 +119,11 @@ std::optional<QString> KdeHotkeyFacility::register_hotkey(const QString &combina
     return std::nullopt;
 }
 
+std::optional<HotkeyLoadFailure> KdeHotkeyFacility::unavailable() const
+{
+    return std::nullopt;
+}
+
 bool KdeHotkeyFacility::fires_over_wayland_windows() const
 {
     return true;

@@ -26,6 +26,7 @@ public:
 
     std::optional<QString> register_hotkey(const QString &combination, Repeat repeat,
                                            std::function<void()> callback) override;
+    std::optional<HotkeyLoadFailure> unavailable() const override;
     bool fires_over_wayland_windows() const override;
 
     // Runs the callback of an action of this program's component.

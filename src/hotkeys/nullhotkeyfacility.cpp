@@ -16,3 +16,8 @@ std::optional<QString> NullHotkeyFacility::register_hotkey(const QString &, Repe
 {
     return reason.reason;
 }
+
+bool NullHotkeyFacility::fires_over_wayland_windows() const
+{
+    return false;
+}

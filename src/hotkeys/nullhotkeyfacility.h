@@ -3,7 +3,7 @@
 #include "hotkeys/hotkeyfacility.h"
 
 // For a run without global hotkeys: registers nothing and says why.
-class NullHotkeyFacility : public HotkeyFacility
+class NullHotkeyFacility final : public HotkeyFacility
 {
 public:
     explicit NullHotkeyFacility(HotkeyLoadFailure reason);
@@ -11,6 +11,7 @@ public:
     std::optional<HotkeyLoadFailure> unavailable() const override;
     std::optional<QString> register_hotkey(const QString &combination, Repeat repeat,
                                            std::function<void()> callback) override;
+    bool fires_over_wayland_windows() const override;
 
 private:
     const HotkeyLoadFailure reason;

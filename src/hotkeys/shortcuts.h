@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/actiontable.h"
 #include "common/tools.h"
 
 #include <QString>
@@ -8,7 +9,8 @@
 
 // The global key combinations: lower-case keys joined by "+", Ctrl and Alt
 // first, then one letter, digit, "-" or the word "plus" (the sign "+" is the
-// separator). They are fixed and neither stored nor editable.
+// separator). They are fixed and neither stored nor editable; the action
+// table and the tool table hold them.
 
 struct ToolShortcut
 {
@@ -24,24 +26,26 @@ inline constexpr std::array<ToolShortcut, TOOLS.size()> TOOL_SHORTCUTS = [] {
     return rows;
 }();
 
-// Element i selects preset slot i, whatever colour the slot holds.
-constexpr std::array<const char *, 5> COLOR_SHORTCUT_COMBOS = {
-    "ctrl+alt+1", "ctrl+alt+2", "ctrl+alt+3", "ctrl+alt+4", "ctrl+alt+5",
-};
+// The combinations of the action table by name, for the labels that show them.
+inline constexpr const auto &COLOR_SHORTCUT_COMBOS = COLOR_SLOT_COMBINATIONS;
 
-constexpr const char *UNDO_SHORTCUT = "ctrl+alt+z";
-constexpr const char *REDO_SHORTCUT = "ctrl+alt+y";
-constexpr const char *CLEAR_SHORTCUT = "ctrl+alt+x";
-constexpr const char *WIDTH_INCREASE_SHORTCUT = "ctrl+alt+plus";
-constexpr const char *WIDTH_DECREASE_SHORTCUT = "ctrl+alt+-";
-constexpr const char *TOGGLE_CLICK_THROUGH_SHORTCUT = "ctrl+alt+d";
-constexpr const char *TOGGLE_VISIBILITY_SHORTCUT = "ctrl+alt+o";
-constexpr const char *TOGGLE_FADE_SHORTCUT = "ctrl+alt+v";
-constexpr const char *QUIT_SHORTCUT = "ctrl+alt+q";
-constexpr const char *TOGGLE_WHITEBOARD_SHORTCUT = "ctrl+alt+w";
-constexpr const char *TOGGLE_BLACKBOARD_SHORTCUT = "ctrl+alt+b";
-constexpr const char *SAVE_PICTURE_SHORTCUT = "ctrl+alt+s";
-constexpr const char *COPY_PICTURE_SHORTCUT = "ctrl+alt+c";
+constexpr const char *UNDO_SHORTCUT = action_entry(ActionId::Undo).combination;
+constexpr const char *REDO_SHORTCUT = action_entry(ActionId::Redo).combination;
+constexpr const char *CLEAR_SHORTCUT = action_entry(ActionId::Clear).combination;
+constexpr const char *WIDTH_INCREASE_SHORTCUT = action_entry(ActionId::WidthIncrease).combination;
+constexpr const char *WIDTH_DECREASE_SHORTCUT = action_entry(ActionId::WidthDecrease).combination;
+constexpr const char *TOGGLE_CLICK_THROUGH_SHORTCUT =
+    action_entry(ActionId::ToggleClickThrough).combination;
+constexpr const char *TOGGLE_VISIBILITY_SHORTCUT =
+    action_entry(ActionId::ToggleVisibility).combination;
+constexpr const char *TOGGLE_FADE_SHORTCUT = action_entry(ActionId::ToggleFade).combination;
+constexpr const char *QUIT_SHORTCUT = action_entry(ActionId::Quit).combination;
+constexpr const char *TOGGLE_WHITEBOARD_SHORTCUT =
+    action_entry(ActionId::ToggleWhiteboard).combination;
+constexpr const char *TOGGLE_BLACKBOARD_SHORTCUT =
+    action_entry(ActionId::ToggleBlackboard).combination;
+constexpr const char *SAVE_PICTURE_SHORTCUT = action_entry(ActionId::SavePicture).combination;
+constexpr const char *COPY_PICTURE_SHORTCUT = action_entry(ActionId::CopyPicture).combination;
 
 // The combination of a tool name, or an empty text for an unknown name.
 QString tool_shortcut(const QString &tool);

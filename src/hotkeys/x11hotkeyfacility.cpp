@@ -102,3 +102,13 @@ std::optional<QString> X11HotkeyFacility::register_hotkey(const QString &combina
         return QStringLiteral("unbekannte Tastenkombination");
     return watcher->submit(*chord, repeat, std::move(callback));
 }
+
+std::optional<HotkeyLoadFailure> X11HotkeyFacility::unavailable() const
+{
+    return std::nullopt;
+}
+
+bool X11HotkeyFacility::fires_over_wayland_windows() const
+{
+    return false;
+}

@@ -2,6 +2,8 @@
 
 #include "hotkeys/hotkeyfacility.h"
 
+#include <memory>
+
 class X11HotkeyWatcher;
 
 // Global hotkeys on X11: passive key grabs on the root window of the display
@@ -19,6 +21,8 @@ public:
 
     std::optional<QString> register_hotkey(const QString &combination, Repeat repeat,
                                            std::function<void()> callback) override;
+    std::optional<HotkeyLoadFailure> unavailable() const override;
+    bool fires_over_wayland_windows() const override;
 
 private:
     X11HotkeyFacility();

@@ -1,8 +1,8 @@
 #include "ipc/busservice.h"
 
 #include "actions/actions.h"
+#include "actions/actiontable.h"
 #include "common/tools.h"
-#include "hotkeys/shortcuts.h"
 #include "ipc/instanceadaptor.h"
 #include "ipc/shelladaptor.h"
 
@@ -131,7 +131,7 @@ void BusService::SelectTool(const QString &tool)
 
 void BusService::SelectColorSlot(int slot)
 {
-    const int slot_count = int(COLOR_SHORTCUT_COMBOS.size());
+    const int slot_count = int(COLOR_SLOT_COMBINATIONS.size());
     if (slot < 1 || slot > slot_count) {
         sendErrorReply(QDBusError::InvalidArgs,
                        QStringLiteral("Farbplatz %1 gibt es nicht (erlaubt: 1 bis %2)")
@@ -144,47 +144,47 @@ void BusService::SelectColorSlot(int slot)
 
 void BusService::Undo()
 {
-    emit actions.undo();
+    _act(ActionId::Undo);
 }
 
 void BusService::Redo()
 {
-    emit actions.redo();
+    _act(ActionId::Redo);
 }
 
 void BusService::Clear()
 {
-    emit actions.clear_all();
+    _act(ActionId::Clear);
 }
 
 void BusService::WidthIncrease()
 {
-    emit actions.width_increase();
+    _act(ActionId::WidthIncrease);
 }
 
 void BusService::WidthDecrease()
 {
-    emit actions.width_decrease();
+    _act(ActionId::WidthDecrease);
 }
 
 void BusService::ToggleClickThrough()
 {
-    emit actions.toggle_click_through();
+    _act(ActionId::ToggleClickThrough);
 }
 
 void BusService::ToggleVisibility()
 {
-    emit actions.toggle_visibility();
+    _act(ActionId::ToggleVisibility);
 }
 
 void BusService::ToggleFade()
 {
-    emit actions.toggle_fade();
+    _act(ActionId::ToggleFade);
 }
 
 void BusService::Quit()
 {
-    emit actions.quit_app();
+    _act(ActionId::Quit);
 }
 
 void BusService::SetClickThrough(bool on)
@@ -204,12 +204,12 @@ void BusService::SetFade(bool on)
 
 void BusService::ToggleWhiteboard()
 {
-    emit actions.toggle_whiteboard();
+    _act(ActionId::ToggleWhiteboard);
 }
 
 void BusService::ToggleBlackboard()
 {
-    emit actions.toggle_blackboard();
+    _act(ActionId::ToggleBlackboard);
 }
 
 // The answer waits until the picture is written, off the bus's turn.
@@ -224,7 +224,12 @@ QString BusService::SavePicture()
 
 void BusService::CopyPicture()
 {
-    emit actions.copy_picture();
+    _act(ActionId::CopyPicture);
+}
+
+void BusService::_act(ActionId action)
+{
+    action_entry(action).trigger(actions);
 }
 
 void BusService::_answer_save(quint64 request, const QString &path)

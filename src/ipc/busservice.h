@@ -10,13 +10,16 @@
 #include <functional>
 
 class Actions;
+enum class ActionId;
 
 constexpr const char *BUS_NAME = "org.vellimark.Vellimark";
 constexpr const char *BUS_OBJECT_PATH = "/org/vellimark/Vellimark";
 constexpr const char *BUS_INSTANCE_INTERFACE = "org.vellimark.Vellimark.Instance";
 
-// The object that the program exports on the session bus. Its interface
-// org.vellimark.Vellimark holds the hotkey actions as methods: each emits
+// The object that the program exports on the session bus, as
+// org.vellimark.Vellimark.xml describes it. Its interface
+// org.vellimark.Vellimark holds the actions of the action table that have a
+// method (ActionEntry::bus_method) under that name: each emits
 // the signal of the actions that its hotkey emits, so a call does exactly
 // what the key does, settings file included.
 // Arguments outside the hotkeys' range are refused with an error and change
@@ -77,6 +80,8 @@ public slots:
     void CopyPicture();
 
 private:
+    // Does what the action's key does.
+    void _act(ActionId action);
     // Every property of the interface by its name.
     QVariantMap _properties() const;
     // Sends PropertiesChanged with those that differ from the last ones sent.

@@ -2,6 +2,7 @@
 
 #include "ipc/instanceclaim.h"
 
+#include <memory>
 #include <vector>
 
 // Several claims made together, such as the bus name and the X11 display:

@@ -3,7 +3,7 @@
 #include "ipc/instanceclaim.h"
 
 // Where the session offers no way to find another instance: every start runs.
-class NullInstanceClaim : public InstanceClaim
+class NullInstanceClaim final : public InstanceClaim
 {
 public:
     void serve(Actions &actions) override;

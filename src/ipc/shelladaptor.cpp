@@ -1,6 +1,7 @@
 #include "ipc/shelladaptor.h"
 
 #include "actions/actions.h"
+#include "actions/refusedkeys.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
@@ -50,7 +51,7 @@ QString shell_accelerator(const QString &combination)
 ShellAdaptor::ShellAdaptor(QObject *exported, const QDBusContext &call_, Actions &actions)
     : QDBusAbstractAdaptor(exported)
     , call(call_)
-    , registrations(hotkey_registrations(actions))
+    , bindings(key_bindings(actions))
 {
     qDBusRegisterMetaType<ShellShortcut>();
     qDBusRegisterMetaType<QList<ShellShortcut>>();
@@ -82,9 +83,9 @@ QList<ShellShortcut> ShellAdaptor::Shortcuts() const
     if (!_from_shell())
         return {};
     QList<ShellShortcut> shortcuts;
-    for (const HotkeyRegistration &registration : registrations)
-        shortcuts.append({registration.combination, shell_accelerator(registration.combination),
-                          registration.repeat == HotkeyFacility::Repeat::WhileHeld});
+    for (const KeyBinding &binding : bindings)
+        shortcuts.append(
+            {binding.combination, shell_accelerator(binding.combination), binding.repeats});
     return shortcuts;
 }
 
@@ -92,9 +93,9 @@ void ShellAdaptor::Activate(const QString &combination)
 {
     if (!_from_shell())
         return;
-    for (const HotkeyRegistration &registration : registrations) {
-        if (registration.combination == combination) {
-            registration.callback();
+    for (const KeyBinding &binding : bindings) {
+        if (binding.combination == combination) {
+            binding.trigger();
             return;
         }
     }

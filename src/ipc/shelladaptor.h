@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hotkeys/hotkeysetup.h"
+#include "actions/keybindings.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -65,7 +65,7 @@ private:
     bool _from_shell() const;
 
     const QDBusContext &call;
-    std::vector<HotkeyRegistration> registrations;
+    std::vector<KeyBinding> bindings;
     // The shell's connection, as the bus daemon last named it.
     mutable QString shell_connection;
     quint64 window = 0;

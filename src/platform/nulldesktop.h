@@ -1,11 +1,11 @@
 // The desktop integration for platforms without one of their own.
 #pragma once
 
-#include "platform/desktopintegration.h"
+#include "platform/qtdesktop.h"
 
 // For platforms without an integration of their own: windows keep the
 // pointer handling Qt gives them, and nothing is reported missing.
-class NullDesktop : public DesktopIntegration
+class NullDesktop final : public QtDesktop
 {
 public:
     void set_input_region(QWidget *window, std::optional<QRect> region) override;

@@ -1,6 +1,6 @@
 #include "platform/outputview.h"
 
-#include "annotation/canvas.h"
+#include "platform/canvasview.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -9,22 +9,22 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-OutputView::OutputView(Canvas *canvas_, const QPoint &offset_)
+OutputView::OutputView(CanvasView *canvas_, const QPoint &offset_)
     : QWidget(nullptr)
     , canvas(canvas_)
     , offset(offset_)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     setAttribute(Qt::WA_TranslucentBackground);
-    setCursor(canvas->cursor());
-    canvas->installEventFilter(this);
+    setCursor(canvas->surface()->cursor());
+    canvas->surface()->installEventFilter(this);
 }
 
 // The pointer shows on every output as it does over the canvas.
 bool OutputView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == canvas && event->type() == QEvent::CursorChange)
-        setCursor(canvas->cursor());
+    if (watched == canvas->surface() && event->type() == QEvent::CursorChange)
+        setCursor(canvas->surface()->cursor());
     return QWidget::eventFilter(watched, event);
 }
 
@@ -38,8 +38,8 @@ void OutputView::show_canvas_change(const QRegion &region)
 void OutputView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    canvas->render(&painter, event->rect().topLeft(), event->region().translated(offset),
-                   QWidget::RenderFlags());
+    canvas->surface()->render(&painter, event->rect().topLeft(), event->region().translated(offset),
+                              QWidget::RenderFlags());
 }
 
 void OutputView::mousePressEvent(QMouseEvent *event)
@@ -59,12 +59,12 @@ void OutputView::mouseReleaseEvent(QMouseEvent *event)
 
 void OutputView::keyPressEvent(QKeyEvent *event)
 {
-    QCoreApplication::sendEvent(canvas, event);
+    QCoreApplication::sendEvent(canvas->surface(), event);
 }
 
 void OutputView::inputMethodEvent(QInputMethodEvent *event)
 {
-    QCoreApplication::sendEvent(canvas, event);
+    QCoreApplication::sendEvent(canvas->surface(), event);
 }
 
 void OutputView::_forward(QMouseEvent *event)
@@ -79,6 +79,6 @@ void OutputView::_forward(QMouseEvent *event)
                       event->modifiers(), event->source());
 #endif
     moved.setTimestamp(event->timestamp());
-    QCoreApplication::sendEvent(canvas, &moved);
+    QCoreApplication::sendEvent(canvas->surface(), &moved);
     event->setAccepted(moved.isAccepted());
 }

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class Canvas;
+class CanvasView;
 
 // A window over one output that shows and feeds the part of the canvas lying
 // there. It owns nothing of the drawing: the canvas paints into it, and the
@@ -15,9 +15,9 @@ class OutputView : public QWidget
 
 public:
     // `offset` is the canvas point shown at the view's top-left corner.
-    OutputView(Canvas *canvas, const QPoint &offset);
+    OutputView(CanvasView *canvas, const QPoint &offset);
 
-    Canvas *const canvas;
+    CanvasView *const canvas;
     const QPoint offset;
 
     // Repaints what the canvas wants repainted (canvas coordinates) where it

@@ -1,6 +1,6 @@
 #include "platform/waylanddesktop.h"
 
-#include "annotation/canvas.h"
+#include "platform/canvasview.h"
 #include "platform/layersurface.h"
 #include "platform/outputview.h"
 #include "platform/screenlayout.h"
@@ -77,7 +77,7 @@ QRect WaylandDesktop::canvas_area(const QWidget *, const ScreenLayout &screens) 
     return screens.virtual_desktop().translated(-window_area(screens).topLeft());
 }
 
-void WaylandDesktop::attach(QWidget &window, Canvas &canvas, const ScreenLayout &layout)
+void WaylandDesktop::attach(QWidget &window, CanvasView &canvas, const ScreenLayout &layout)
 {
     _overlay = &window;
     _canvas = &canvas;
@@ -136,7 +136,9 @@ void WaylandDesktop::_add_view(QScreen *screen, const QPoint &offset)
     auto view = std::make_unique<OutputView>(_canvas, offset);
     view->setGeometry(screen->geometry());
     make_overlay_surface(view.get(), screen);
-    connect(_canvas, &Canvas::region_changed, view.get(), &OutputView::show_canvas_change);
+    OutputView *shown = view.get();
+    _canvas->watch_repaints(shown,
+                            [shown](const QRegion &region) { shown->show_canvas_change(region); });
     _layering->overlay_windows.insert(view.get());
     if (_passing_through)
         set_mask(view.get(), NOWHERE);

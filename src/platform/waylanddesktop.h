@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktopintegration.h"
+#include "platform/qtdesktop.h"
 
 #include <QObject>
 
@@ -18,7 +18,7 @@ class WindowLayering;
 // surface does what the input shape does on X11: in click-through mode only
 // the toolbar takes the pointer, in drawing mode everything does. Outputs
 // that come, go or move while the program runs get, lose or renew their view.
-class WaylandDesktop : public QObject, public DesktopIntegration
+class WaylandDesktop : public QObject, public QtDesktop
 {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ public:
     bool compositor_missing() const override;
     QRect window_area(const ScreenLayout &screens) const override;
     QRect canvas_area(const QWidget *window, const ScreenLayout &screens) const override;
-    void attach(QWidget &window, Canvas &canvas, const ScreenLayout &screens) override;
+    void attach(QWidget &window, CanvasView &canvas, const ScreenLayout &screens) override;
     void follow_screens(const ScreenLayout &screens) override;
     void take_keyboard(QWidget *window) override;
     void return_keyboard(QWidget *window) override;
@@ -46,7 +46,7 @@ private:
     void _add_view(QScreen *screen, const QPoint &offset);
 
     QWidget *_overlay = nullptr;
-    Canvas *_canvas = nullptr;
+    CanvasView *_canvas = nullptr;
     WindowLayering *_layering = nullptr;
     // The output of each view, by name, in the order of `views`.
     std::vector<QString> _view_outputs;

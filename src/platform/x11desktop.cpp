@@ -126,13 +126,13 @@ std::function<QImage()> X11Desktop::screen_reader() const
 void X11Desktop::take_keyboard(QWidget *window)
 {
     _focus.remember();
-    DesktopIntegration::take_keyboard(window);
+    QtDesktop::take_keyboard(window);
     _focus.give_to(window);
 }
 
 void X11Desktop::return_keyboard(QWidget *window)
 {
-    DesktopIntegration::return_keyboard(window);
+    QtDesktop::return_keyboard(window);
     _focus.give_back_from(window);
 }
 

@@ -1,7 +1,7 @@
 // The desktop integration for X11.
 #pragma once
 
-#include "platform/desktopintegration.h"
+#include "platform/qtdesktop.h"
 #include "platform/x11focuskeeper.h"
 #include "platform/x11pointercapture.h"
 
@@ -17,7 +17,7 @@ class X11SelectionWatch;
 // when the _NET_WM_CM_S<screen> selection has an owner, an XEmbed tray when
 // _NET_SYSTEM_TRAY_S<screen> has one. Everything goes through Qt's own xcb
 // connection, which the GUI thread owns; this class is used on the GUI thread only.
-class X11Desktop : public DesktopIntegration
+class X11Desktop : public QtDesktop
 {
 public:
     X11Desktop();

@@ -1,6 +1,7 @@
 #include "shell/actionwiring.h"
 
 #include "actions/actions.h"
+#include "actions/actiontable.h"
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
 #include "picture/picturetaker.h"
@@ -35,48 +36,100 @@ void report_state(Actions &actions, Overlay &overlay)
     report();
 }
 
+// Connects the action's signal to what it does; each action of the table has its case.
+void connect_action(ActionId action, Actions &actions, Overlay &overlay)
+{
+    Toolbar *toolbar = overlay.toolbar;
+    PictureTaker *pictures = overlay.pictures;
+    switch (action) {
+    case ActionId::ToggleClickThrough:
+        QObject::connect(&actions, &Actions::toggle_click_through, &overlay,
+                         &Overlay::toggle_click_through);
+        return;
+    case ActionId::ToggleVisibility:
+        QObject::connect(&actions, &Actions::toggle_visibility, &overlay,
+                         &Overlay::toggle_visibility);
+        return;
+    case ActionId::ToggleFade:
+        QObject::connect(&actions, &Actions::toggle_fade, toolbar, &Toolbar::trigger_toggle_fade);
+        return;
+    case ActionId::Quit:
+        QObject::connect(&actions, &Actions::quit_app, QCoreApplication::instance(),
+                         &QCoreApplication::quit);
+        return;
+    case ActionId::Undo:
+        QObject::connect(&actions, &Actions::undo, toolbar, &Toolbar::trigger_undo);
+        return;
+    case ActionId::Clear:
+        QObject::connect(&actions, &Actions::clear_all, toolbar, &Toolbar::trigger_clear);
+        return;
+    case ActionId::WidthIncrease:
+        QObject::connect(&actions, &Actions::width_increase, toolbar,
+                         &Toolbar::trigger_width_increase);
+        return;
+    case ActionId::WidthDecrease:
+        QObject::connect(&actions, &Actions::width_decrease, toolbar,
+                         &Toolbar::trigger_width_decrease);
+        return;
+    case ActionId::Redo:
+        QObject::connect(&actions, &Actions::redo, toolbar, &Toolbar::trigger_redo);
+        return;
+    case ActionId::SelectTool:
+        QObject::connect(&actions, &Actions::select_tool, toolbar, &Toolbar::trigger_tool);
+        return;
+    case ActionId::SelectColorSlot:
+        QObject::connect(&actions, &Actions::select_color_slot, toolbar,
+                         &Toolbar::trigger_color_slot);
+        return;
+    case ActionId::ToggleWhiteboard:
+        QObject::connect(&actions, &Actions::toggle_whiteboard, &overlay,
+                         [&overlay] { overlay.toggle_board(Board::White); });
+        return;
+    case ActionId::ToggleBlackboard:
+        QObject::connect(&actions, &Actions::toggle_blackboard, &overlay,
+                         [&overlay] { overlay.toggle_board(Board::Black); });
+        return;
+    case ActionId::SavePicture:
+        QObject::connect(&actions, &Actions::save_picture, pictures, &PictureTaker::save);
+        return;
+    case ActionId::CopyPicture:
+        QObject::connect(&actions, &Actions::copy_picture, pictures, &PictureTaker::copy);
+        return;
+    case ActionId::SetClickThrough:
+        QObject::connect(&actions, &Actions::set_click_through, &overlay, [&overlay](bool on) {
+            if (on != overlay.click_through)
+                overlay.toggle_click_through();
+        });
+        return;
+    case ActionId::SetVisible:
+        QObject::connect(&actions, &Actions::set_visible, &overlay, [&overlay](bool on) {
+            if (on != overlay.isVisible())
+                overlay.toggle_visibility();
+        });
+        return;
+    case ActionId::SetFade:
+        QObject::connect(&actions, &Actions::set_fade, toolbar, [toolbar](bool on) {
+            if (on != toolbar->canvas->fade_enabled)
+                toolbar->trigger_toggle_fade();
+        });
+        return;
+    case ActionId::ShowSetup:
+        QObject::connect(&actions, &Actions::show_setup, toolbar->setup_btn, &QPushButton::click);
+        return;
+    }
+}
+
 } // namespace
 
 void connect_actions(Actions &actions, Overlay &overlay)
 {
-    Toolbar *toolbar = overlay.toolbar;
-    QObject::connect(&actions, &Actions::toggle_click_through, &overlay,
-                     &Overlay::toggle_click_through);
-    QObject::connect(&actions, &Actions::toggle_visibility, &overlay, &Overlay::toggle_visibility);
+    for (const ActionEntry &entry : ACTIONS)
+        connect_action(entry.id, actions, overlay);
     QObject::connect(&actions, &Actions::show_overlay, &overlay, [&overlay] {
         if (!overlay.isVisible())
             overlay.toggle_visibility();
     });
-    QObject::connect(&actions, &Actions::toggle_fade, toolbar, &Toolbar::trigger_toggle_fade);
-    QObject::connect(&actions, &Actions::quit_app, QCoreApplication::instance(),
-                     &QCoreApplication::quit);
-    QObject::connect(&actions, &Actions::select_tool, toolbar, &Toolbar::trigger_tool);
-    QObject::connect(&actions, &Actions::select_color_slot, toolbar, &Toolbar::trigger_color_slot);
-    QObject::connect(&actions, &Actions::undo, toolbar, &Toolbar::trigger_undo);
-    QObject::connect(&actions, &Actions::redo, toolbar, &Toolbar::trigger_redo);
-    QObject::connect(&actions, &Actions::clear_all, toolbar, &Toolbar::trigger_clear);
-    QObject::connect(&actions, &Actions::width_increase, toolbar, &Toolbar::trigger_width_increase);
-    QObject::connect(&actions, &Actions::width_decrease, toolbar, &Toolbar::trigger_width_decrease);
-    QObject::connect(&actions, &Actions::set_click_through, &overlay, [&overlay](bool on) {
-        if (on != overlay.click_through)
-            overlay.toggle_click_through();
-    });
-    QObject::connect(&actions, &Actions::set_visible, &overlay, [&overlay](bool on) {
-        if (on != overlay.isVisible())
-            overlay.toggle_visibility();
-    });
-    QObject::connect(&actions, &Actions::set_fade, toolbar, [toolbar](bool on) {
-        if (on != toolbar->canvas->fade_enabled)
-            toolbar->trigger_toggle_fade();
-    });
-    QObject::connect(&actions, &Actions::show_setup, toolbar->setup_btn, &QPushButton::click);
-    QObject::connect(&actions, &Actions::toggle_whiteboard, &overlay,
-                     [&overlay] { overlay.toggle_board(Board::White); });
-    QObject::connect(&actions, &Actions::toggle_blackboard, &overlay,
-                     [&overlay] { overlay.toggle_board(Board::Black); });
     PictureTaker *pictures = overlay.pictures;
-    QObject::connect(&actions, &Actions::save_picture, pictures, &PictureTaker::save);
-    QObject::connect(&actions, &Actions::copy_picture, pictures, &PictureTaker::copy);
     QObject::connect(pictures, &PictureTaker::saved, &actions, &Actions::picture_saved);
     QObject::connect(pictures, &PictureTaker::not_saved, &actions, &Actions::picture_not_saved);
     QObject::connect(pictures, &PictureTaker::copied, &actions, &Actions::picture_copied);

@@ -8,9 +8,11 @@
 #include "hotkeys/hotkeysetup.h"
 #include "ipc/gnomeextensioncheck.h"
 #include "ipc/instanceclaim.h"
+#include "ipc/runninginstance.h"
 #include "ipc/sessionbus.h"
 #include "picture/picturenotifier.h"
 #include "platform/platformchoice.h"
+#include "platform/platformloader.h"
 #include "platform/platformstart.h"
 #include "platform/waylandprobe.h"
 #include "shell/actionwiring.h"
@@ -89,17 +91,17 @@ int main(int argc, char **argv)
         platform.platform =
             settle_named_platform(QGuiApplication::platformName(),
                                   qgetenv(SHELL_INTEGRATION_VARIABLE) == LAYER_SHELL_INTEGRATION);
-    const auto instance = InstanceClaim::create(platform.platform);
-    if (instance->defer_to_running())
+    const auto instance = PlatformLoader::instance_claim(platform.platform);
+    if (defer_to_running(*instance))
         return 0;
 
     Actions actions;
     Overlay overlay(ini_path(), actions, ScreenLayout::current,
-                    DesktopIntegration::create(platform.platform));
+                    PlatformLoader::desktop_integration(platform.platform));
     overlay.show();
     shell_environment.restore();
     toolkit_environment.restore();
-    const std::unique_ptr<HotkeyFacility> hotkeys = HotkeyFacility::create(platform);
+    const std::unique_ptr<HotkeyFacility> hotkeys = PlatformLoader::hotkey_facility(platform);
     // On GNOME the notice about the extension replaces the one about hotkeys
     // over X11 windows alone.
     install_hotkeys(actions, *hotkeys, platform.wayland_session && !platform.gnome_shell);

@@ -6,6 +6,7 @@
 #include "hotkeys/hotkeyfacility.h"
 #include "hotkeys/hotkeysetup.h"
 #include "platform/platformchoice.h"
+#include "platform/platformloader.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -47,8 +48,8 @@ void print_signals(Actions &bridge)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::unique_ptr<HotkeyFacility> facility =
-        HotkeyFacility::create(choose_platform({argv, argv + argc}, DisplayProbe::system()));
+    std::unique_ptr<HotkeyFacility> facility = PlatformLoader::hotkey_facility(
+        choose_platform({argv, argv + argc}, DisplayProbe::system()));
     if (const std::optional<HotkeyLoadFailure> reason = facility->unavailable()) {
         print(missing_facility_notice(*reason));
         return 2;

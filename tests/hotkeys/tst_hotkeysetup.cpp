@@ -29,6 +29,8 @@ public:
             return std::nullopt;
         return it->second;
     }
+    std::optional<HotkeyLoadFailure> unavailable() const override { return std::nullopt; }
+    bool fires_over_wayland_windows() const override { return false; }
 
     std::map<QString, QString> refused;
     std::vector<HotkeyRegistration> registered;

@@ -18,6 +18,7 @@ struct GrabbingFacility : HotkeyFacility
     {
         return std::nullopt;
     }
+    std::optional<HotkeyLoadFailure> unavailable() const override { return std::nullopt; }
     bool fires_over_wayland_windows() const override { return over_wayland; }
     const bool over_wayland;
 };

@@ -9,6 +9,7 @@
 #include "controls/toolbar.h"
 #include "ipc/businstanceclaim.h"
 #include "ipc/busservice.h"
+#include "ipc/runninginstance.h"
 #include "privatebus.h"
 #include "propertieslog.h"
 #include "shell/overlay.h"
@@ -204,7 +205,7 @@ QString TestBusInstanceClaim::run_second_start()
     std::atomic<bool> done{false};
     bool deferred = false;
     std::thread start([&] {
-        deferred = second.defer_to_running();
+        deferred = defer_to_running(second);
         done = true;
     });
     const bool answered = QTest::qWaitFor([&] { return done.load(); }, 10000);

@@ -3,6 +3,7 @@
 // state and announce its changes, and introspection describes it all.
 #include "../hotkeys/signallog.h"
 #include "actions/actions.h"
+#include "actions/actiontable.h"
 #include "ipc/busservice.h"
 #include "privatebus.h"
 #include "propertieslog.h"
@@ -10,6 +11,7 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QFile>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -61,6 +63,50 @@ QStringList properties_of(const QString &xml, const QString &interface_name)
     return properties;
 }
 
+// Each interface of introspection data by name, with its members as
+// "method Name(in s tool)", "signal Name(out t window)" and "property Name s
+// read", sorted. Annotations, Qt's hints for its own types, are left out.
+QMap<QString, QStringList> interfaces_of(const QString &xml)
+{
+    QMap<QString, QStringList> interfaces;
+    QXmlStreamReader reader(xml);
+    QString interface, member;
+    QStringList args;
+    while (!reader.readNextStartElement() || reader.name() != QLatin1String("node")) {
+        if (reader.atEnd())
+            return {};
+    }
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QString name = reader.name().toString();
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const auto attribute = [&attributes](const char *key) {
+            return attributes.value(QLatin1String(key)).toString();
+        };
+        if (reader.isStartElement() && name == QLatin1String("interface")) {
+            interface = attribute("name");
+        } else if (reader.isStartElement() && name == QLatin1String("property")) {
+            interfaces[interface] << QStringList{"property", attribute("name"), attribute("type"),
+                                                 attribute("access")}
+                                         .join(' ');
+        } else if (reader.isStartElement() &&
+                   (name == QLatin1String("method") || name == QLatin1String("signal"))) {
+            member = name + ' ' + attribute("name");
+            args.clear();
+        } else if (reader.isStartElement() && name == QLatin1String("arg")) {
+            args << QStringList{attribute("direction"), attribute("type"), attribute("name")}
+                        .join(' ')
+                        .trimmed();
+        } else if (reader.isEndElement() &&
+                   (name == QLatin1String("method") || name == QLatin1String("signal"))) {
+            interfaces[interface] << member + '(' + args.join(QStringLiteral(", ")) + ')';
+        }
+    }
+    for (QStringList &members : interfaces)
+        members.sort();
+    return interfaces;
+}
+
 ProgramState::Values state_values(const QString &tool, int color_slot, int width,
                                   bool click_through, bool visible, bool fade)
 {
@@ -104,6 +150,8 @@ private slots:
     void properties_announce_what_changed();
     void properties_cannot_be_written();
     void introspection_describes_both_interfaces();
+    void introspection_matches_the_interface_file();
+    void every_bus_method_is_an_action_of_the_table();
     void save_picture_answers_when_written_data();
     void save_picture_answers_when_written();
 
@@ -369,6 +417,43 @@ void TestBusService::introspection_describes_both_interfaces()
         "Tool s read",         "Visible b read",   "Width i read",
     };
     QCOMPARE(properties_of(xml, QString::fromLatin1(BUS_NAME)), properties);
+}
+
+void TestBusService::introspection_matches_the_interface_file()
+{
+    QFile file(QStringLiteral(BUS_INTERFACES_XML));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QMap<QString, QStringList> described = interfaces_of(QString::fromUtf8(file.readAll()));
+    QCOMPARE(described.keys(),
+             QStringList({"org.vellimark.Vellimark", "org.vellimark.Vellimark.Instance",
+                          "org.vellimark.Vellimark.Shell"}));
+    const QDBusMessage reply = call(QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                    QStringLiteral("Introspect"), {});
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    const QMap<QString, QStringList> exported =
+        interfaces_of(reply.arguments().value(0).toString());
+    for (auto it = described.begin(); it != described.end(); ++it)
+        QCOMPARE(exported.value(it.key()), it.value());
+}
+
+void TestBusService::every_bus_method_is_an_action_of_the_table()
+{
+    QFile file(QStringLiteral(BUS_INTERFACES_XML));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList described;
+    for (const QString &member :
+         interfaces_of(QString::fromUtf8(file.readAll())).value(QString::fromLatin1(BUS_NAME))) {
+        if (member.startsWith(QLatin1String("method ")))
+            described << member.section(' ', 1, 1).section('(', 0, 0);
+    }
+    QStringList in_table;
+    for (const ActionEntry &entry : ACTIONS) {
+        if (entry.bus_method)
+            in_table << QString::fromLatin1(entry.bus_method);
+    }
+    described.sort();
+    in_table.sort();
+    QCOMPARE(in_table, described);
 }
 
 void TestBusService::save_picture_answers_when_written_data()

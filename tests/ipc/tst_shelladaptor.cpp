@@ -4,6 +4,7 @@
 #include "../hotkeys/signallog.h"
 #include "actions/actions.h"
 #include "common/capturedoutput.h"
+#include "hotkeys/hotkeysetup.h"
 #include "ipc/busservice.h"
 #include "ipc/gnomeextensioncheck.h"
 #include "ipc/shelladaptor.h"

@@ -30,6 +30,7 @@ for file in \
     ./usr/share/applications/$APP_ID.desktop \
     ./usr/share/icons/hicolor/scalable/apps/$APP_ID.svg \
     ./usr/share/metainfo/$APP_ID.metainfo.xml \
+    ./usr/share/dbus-1/interfaces/$APP_ID.xml \
     ./usr/share/man/man1/vellimark.1.gz \
     ./usr/share/doc/vellimark/copyright \
     ./usr/share/doc/vellimark/changelog.gz \

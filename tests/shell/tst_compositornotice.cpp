@@ -1,6 +1,6 @@
 // The no-compositor notice: from the event loop's first turn, once a loss.
 #include "common/capturedoutput.h"
-#include "platform/desktopintegration.h"
+#include "platform/qtdesktop.h"
 #include "shell/compositornotice.h"
 
 #include <QtTest>
@@ -8,7 +8,7 @@
 namespace {
 
 // A desktop whose compositor the test switches on and off.
-struct SwitchedDesktop : DesktopIntegration
+struct SwitchedDesktop : QtDesktop
 {
     bool missing = false;
     std::function<void(bool)> changed;

@@ -1,6 +1,7 @@
 #include "actions/actions.h"
 #include "annotation/canvas.h"
 #include "controls/toolbar.h"
+#include "platform/qtdesktop.h"
 #include "shell/overlay.h"
 
 #include <QtTest>
@@ -31,7 +32,7 @@ struct DesktopRecord
 
 // A desktop whose transparent pixels let input pass by themselves: it records
 // requests and leaves the widgets alone.
-struct FakeDesktop : DesktopIntegration
+struct FakeDesktop : QtDesktop
 {
     std::shared_ptr<DesktopRecord> record = std::make_shared<DesktopRecord>();
 
