@@ -40,7 +40,7 @@ signals:
     // Explicit forms of the three switches: a value it already has changes nothing.
     void set_click_through(bool on);
     void set_visible(bool on);
-    void set_fade(bool on);
+    void set_fade_enabled(bool on);
     // Opens the setup dialog, as its toolbar button does.
     void show_setup();
     // The same board again returns to the transparent overlay.

@@ -199,7 +199,7 @@ void BusService::SetVisible(bool on)
 
 void BusService::SetFade(bool on)
 {
-    emit actions.set_fade(on);
+    emit actions.set_fade_enabled(on);
 }
 
 void BusService::ToggleWhiteboard()

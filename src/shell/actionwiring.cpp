@@ -108,7 +108,7 @@ void connect_action(ActionId action, Actions &actions, Overlay &overlay)
         });
         return;
     case ActionId::SetFade:
-        QObject::connect(&actions, &Actions::set_fade, toolbar, [toolbar](bool on) {
+        QObject::connect(&actions, &Actions::set_fade_enabled, toolbar, [toolbar](bool on) {
             if (on != toolbar->canvas->fade_enabled)
                 toolbar->trigger_toggle_fade();
         });

@@ -33,7 +33,7 @@ struct SignalLog : QObject
                 [this](int slot) { entries << QStringLiteral("select_color_slot(%1)").arg(slot); });
         with_switch(bridge, &Actions::set_click_through, "set_click_through");
         with_switch(bridge, &Actions::set_visible, "set_visible");
-        with_switch(bridge, &Actions::set_fade, "set_fade");
+        with_switch(bridge, &Actions::set_fade_enabled, "set_fade_enabled");
     }
 
     void with_switch(Actions &bridge, void (Actions::*signal)(bool), const char *name)

@@ -255,7 +255,7 @@ void TestBusService::methods_emit_their_hotkey_signal_data()
         << "SetClickThrough" << QVariantList{false} << "set_click_through(false)";
     QTest::newRow("SetVisible false")
         << "SetVisible" << QVariantList{false} << "set_visible(false)";
-    QTest::newRow("SetFade true") << "SetFade" << QVariantList{true} << "set_fade(true)";
+    QTest::newRow("SetFade true") << "SetFade" << QVariantList{true} << "set_fade_enabled(true)";
     QTest::newRow("ToggleWhiteboard")
         << "ToggleWhiteboard" << QVariantList{} << "toggle_whiteboard";
     QTest::newRow("ToggleBlackboard")
